@@ -1,0 +1,36 @@
+#pragma once
+// Connection strings as hosts pass them, turned into a QtSql driver and its settings.
+//
+// SQLite:      "Data Source=PATH" (optionally with "Provider=SQLite;") or "sqlite:PATH"
+// PostgreSQL:  "postgresql://user:password@host:port/db?option=value" (host may be a percent-
+//              encoded socket folder, or given as ?host=/folder), or
+//              "Provider=PostgreSQL;Host=...;Port=...;Database=...;User ID=...;Password=..."
+//              A host starting with "/" is the folder of the server's Unix socket.
+// ODBC:        anything holding "Driver=" or "DSN=", handed to the driver unchanged.
+
+#include <QString>
+
+enum class DbBackend { Invalid, SQLite, PostgreSQL, ODBC };
+
+struct ConnectionSettings
+{
+    DbBackend backend = DbBackend::Invalid;
+    QString driver;       // QtSql driver name
+    QString databaseName; // file path, database name, or the whole ODBC string
+    QString hostName;
+    int port = -1;
+    QString userName;
+    QString password;
+    QString connectOptions; // driver options, "key=value;key=value"
+    QString error;          // why the string was not understood (backend Invalid)
+
+    bool isValid() const { return backend != DbBackend::Invalid; }
+};
+
+ConnectionSettings ParseConnectionString(const QString &connection);
+
+// The same string with every password value replaced by "***", fit for the error log.
+QString MaskPasswords(const QString &connection);
+
+// A key-value string for PostgreSQL settings (used to point a test or tool at another database).
+QString PostgreSqlConnectionString(const ConnectionSettings &settings);
