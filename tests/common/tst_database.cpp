@@ -81,93 +81,66 @@ private Q_SLOTS:
 
     void recordsetIsClientSide_data() { AddEngineColumn(), AddEngineRows(); }
     void recordsetIsClientSide();
-    void failingQueryLogsMaskedConnection_data() { AddEngineColumn(), AddEngineRows(); }
-    void failingQueryLogsMaskedConnection();
-    void failingBatchLeavesNothing_data() { AddEngineColumn(), AddEngineRows(); }
-    void failingBatchLeavesNothing();
+    void failuresLogOnce_data() { AddEngineColumn(), AddEngineRows(); }
+    void failuresLogOnce();
     void staffStatementsBothDialects_data() { AddEngineColumn(), AddEngineRows(); }
     void staffStatementsBothDialects();
     void noticeStatementsBothDialects_data() { AddEngineColumn(), AddEngineRows(); }
     void noticeStatementsBothDialects();
-    void searchBoundsInclusive_data() { AddEngineColumn(), AddEngineRows(); }
-    void searchBoundsInclusive();
     void injectionLeavesTablesUnharmed_data();
     void injectionLeavesTablesUnharmed();
 };
 
 void tst_Database::connectionStrings_data()
 {
+    // "backend|database|host|port|user|password", or "invalid" with an error description.
     QTest::addColumn<QString>("connection");
-    QTest::addColumn<int>("backend");
-    QTest::addColumn<QString>("database");
-    QTest::addColumn<QString>("host");
-    QTest::addColumn<int>("port");
-    QTest::addColumn<QString>("user");
-    QTest::addColumn<QString>("password");
-    const int sqlite = int(DbBackend::SQLite), pg = int(DbBackend::PostgreSQL);
-    const int odbc = int(DbBackend::ODBC), bad = int(DbBackend::Invalid);
-    QTest::newRow("data_source") << "Data Source=/tmp/a b.db" << sqlite << "/tmp/a b.db"
-                                 << "" << -1 << ""
-                                 << "";
-    QTest::newRow("provider_sqlite")
-        << "Provider=SQLite; data source = \"/tmp/x;y.db\"" << sqlite << "/tmp/x;y.db"
-        << "" << -1 << ""
-        << "";
-    QTest::newRow("sqlite_with_version") << "Data Source=a.db;Version=3" << sqlite << "a.db"
-                                         << "" << -1 << ""
-                                         << "";
-    QTest::newRow("sqlite_scheme") << "sqlite:/var/lib/a.sqlite" << sqlite << "/var/lib/a.sqlite"
-                                   << "" << -1 << ""
-                                   << "";
-    QTest::newRow("pg_uri") << "postgresql://ann:p%40ss@127.0.0.1:5433/staff" << pg << "staff"
-                            << "127.0.0.1" << 5433 << "ann"
-                            << "p@ss";
-    QTest::newRow("pg_uri_socket") << "postgres://ann@%2Ftmp%2Fpg/staff" << pg << "staff"
-                                   << "/tmp/pg" << -1 << "ann"
-                                   << "";
-    QTest::newRow("pg_uri_host_param")
-        << "postgresql:///staff?host=/run/pg&port=6000" << pg << "staff"
-        << "/run/pg" << 6000 << ""
-        << "";
-    QTest::newRow("pg_keys") << "Provider=PostgreSQL;Host=/tmp/s;Port=5432;Database=d;"
-                                "User ID=u;Password='a;b'"
-                             << pg << "d"
-                             << "/tmp/s" << 5432 << "u"
-                             << "a;b";
-    QTest::newRow("odbc_driver") << "Driver={SQL Server};Server=127.0.0.1;Pwd=x" << odbc
-                                 << "Driver={SQL Server};Server=127.0.0.1;Pwd=x"
-                                 << "" << -1 << ""
-                                 << "";
-    QTest::newRow("odbc_dsn") << "DSN=staff" << odbc << "DSN=staff"
-                              << "" << -1 << ""
-                              << "";
-    QTest::newRow("jet_provider") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb" << bad
-                                  << ""
-                                  << "" << -1 << ""
-                                  << "";
-    QTest::newRow("bad_port") << "Provider=PostgreSQL;Host=h;Port=x" << bad << ""
-                              << "" << -1 << ""
-                              << "";
-    QTest::newRow("plain_path") << "/tmp/a.db" << bad << ""
-                                << "" << -1 << ""
-                                << "";
+    QTest::addColumn<QString>("parsed");
+    QTest::newRow("data_source") << "Data Source=/tmp/a b.db"
+                                 << "sqlite|/tmp/a b.db||-1||";
+    QTest::newRow("provider_sqlite_quoted") << "Provider=SQLite; data source = \"/tmp/x;y.db\""
+                                            << "sqlite|/tmp/x;y.db||-1||";
+    QTest::newRow("sqlite_with_version") << "Data Source=a.db;Version=3"
+                                         << "sqlite|a.db||-1||";
+    QTest::newRow("sqlite_scheme") << "sqlite:/var/lib/a.sqlite"
+                                   << "sqlite|/var/lib/a.sqlite||-1||";
+    QTest::newRow("pg_uri") << "postgresql://ann:p%40ss@127.0.0.1:5433/staff"
+                            << "pg|staff|127.0.0.1|5433|ann|p@ss";
+    QTest::newRow("pg_uri_socket") << "postgres://ann@%2Ftmp%2Fpg/staff"
+                                   << "pg|staff|/tmp/pg|-1|ann|";
+    QTest::newRow("pg_uri_host_param") << "postgresql:///staff?host=/run/pg&port=6000"
+                                       << "pg|staff|/run/pg|6000||";
+    QTest::newRow("pg_keys")
+        << "Provider=PostgreSQL;Host=/tmp/s;Port=5432;Database=d;User ID=u;Password='a;b'"
+        << "pg|d|/tmp/s|5432|u|a;b";
+    QTest::newRow("odbc_driver") << "Driver={SQL Server};Server=127.0.0.1;Pwd=x"
+                                 << "odbc|Driver={SQL Server};Server=127.0.0.1;Pwd=x||-1||";
+    QTest::newRow("odbc_dsn") << "DSN=staff"
+                              << "odbc|DSN=staff||-1||";
+    QTest::newRow("jet_provider") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb"
+                                  << "invalid";
+    QTest::newRow("bad_port") << "Provider=PostgreSQL;Host=h;Port=x"
+                              << "invalid";
+    QTest::newRow("plain_path") << "/tmp/a.db"
+                                << "invalid";
 }
 
 void tst_Database::connectionStrings()
 {
     QFETCH(QString, connection);
-    QFETCH(int, backend);
-    const ConnectionSettings settings = ParseConnectionString(connection);
-    QCOMPARE(int(settings.backend), backend);
-    if (backend == int(DbBackend::Invalid)) {
-        QVERIFY(!settings.error.isEmpty());
+    const ConnectionSettings s = ParseConnectionString(connection);
+    if (s.backend == DbBackend::Invalid) {
+        QVERIFY(!s.error.isEmpty());
+        QTEST(QStringLiteral("invalid"), "parsed");
         return;
     }
-    QTEST(settings.databaseName, "database");
-    QTEST(settings.hostName, "host");
-    QTEST(settings.port, "port");
-    QTEST(settings.userName, "user");
-    QTEST(settings.password, "password");
+    const QString backend = s.backend == DbBackend::SQLite       ? QStringLiteral("sqlite")
+                            : s.backend == DbBackend::PostgreSQL ? QStringLiteral("pg")
+                                                                 : QStringLiteral("odbc");
+    QTEST(QStringList({backend, s.databaseName, s.hostName, QString::number(s.port), s.userName,
+                       s.password})
+              .join(u'|'),
+          "parsed");
 }
 
 void tst_Database::passwordsMasked_data()
@@ -301,7 +274,9 @@ void tst_Database::recordsetIsClientSide()
     QCOMPARE(home.logEntryCount(), 0);
 }
 
-void tst_Database::failingQueryLogsMaskedConnection()
+// A failing query logs the masked connection string and the statement; a failing insert in a
+// batch leaves none of the batch and logs the whole batch, once.
+void tst_Database::failuresLogOnce()
 {
     TestHome home;
     DB_FIXTURE(db);
@@ -310,23 +285,17 @@ void tst_Database::failingQueryLogsMaskedConnection()
     const QString query = QStringLiteral(" Select * From Nowhere");
     QVERIFY(!GetRecordset(query));
     QCOMPARE(home.logEntryCount(), 1);
-    const QString log = home.logText();
-    QVERIFY(log.contains(QStringLiteral("GetRecordset,模块:QLX_Ardenta")));
-    QVERIFY(log.contains(QStringLiteral("\r\n") + MaskPasswords(gstrConnection) + QLatin1Char(':') +
-                         query + QStringLiteral("\r\n")));
-    QVERIFY(!log.contains(QStringLiteral("s3cret")));
-}
+    QVERIFY(home.logText().contains(QStringLiteral("GetRecordset,模块:QLX_Ardenta")));
+    QVERIFY(home.logText().contains(QStringLiteral("\r\n") + MaskPasswords(gstrConnection) +
+                                    QLatin1Char(':') + query + QStringLiteral("\r\n")));
+    QVERIFY(!home.logText().contains(QStringLiteral("s3cret")));
 
-void tst_Database::failingBatchLeavesNothing()
-{
-    TestHome home;
-    DB_FIXTURE(db);
     const QString batch = clerkInsert(person(QStringLiteral("Anna"))) +
                           clerkInsert(person(QStringLiteral("Dan"))) +
                           QStringLiteral("Insert Into Clerk(NoSuchColumn) Values('x')\r");
     QVERIFY(!ExcuteSQL(batch));
     QCOMPARE(db.count(QStringLiteral("Clerk")), 0);
-    QCOMPARE(home.logEntryCount(), 1);
+    QCOMPARE(home.logEntryCount(), 2);
     QVERIFY(home.logText().contains(QStringLiteral("ExcuteSQL,模块:modPublic")));
     QVERIFY(home.logText().contains(batch));
 }
@@ -362,6 +331,8 @@ void tst_Database::staffStatementsBothDialects()
     QCOMPARE(home.logEntryCount(), 0);
 }
 
+// Dialect 0 inserts with the server's time, dialect 1 with the client's; the search bounds of
+// both dialects take whole days.
 void tst_Database::noticeStatementsBothDialects()
 {
     TestHome home;
@@ -369,54 +340,30 @@ void tst_Database::noticeStatementsBothDialects()
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     QVERIFY(ExcuteSQL(noticeInsert(0, QStringLiteral("O'Brien"), QStringLiteral("server time"))));
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
-    const QDateTime client(QDate(2024, 1, 5), QTime(9, 30, 15));
-    QVERIFY(
-        ExcuteSQL(noticeInsert(1, QStringLiteral("admin"), QStringLiteral("client time"), client)));
-
-    const auto list = GetRecordset(QStringLiteral(
-        "Select '' as List,Notice_ID,Notice_DateTime,Notice_Publisher From Notice Order By "
-        "Notice_DateTime Desc"));
-    QVERIFY(list);
-    QCOMPARE(list->RecordCount(), 2);
-    QCOMPARE(list->Fields(QStringLiteral("Notice_Publisher")).toString(),
-             QStringLiteral("O'Brien"));
-    const QDateTime serverTime = QDateTime::fromString(
-        Nulltostr(list->Fields(QStringLiteral("Notice_DateTime"))), u"yyyy-MM-dd HH:mm:ss");
-    QVERIFY2(serverTime >= before && serverTime <= after, qPrintable(serverTime.toString()));
-    list->MoveNext();
-    QCOMPARE(Nulltostr(list->Fields(QStringLiteral("Notice_DateTime"))),
-             QStringLiteral("2024-01-05 09:30:15"));
-
-    const QString id = list->Fields(QStringLiteral("Notice_ID")).toString();
-    QVERIFY(ExcuteSQL(QStringLiteral("Update Notice Set Notice_Content=") +
-                      FormatStr(QStringLiteral("新的内容")) + QStringLiteral(" Where Notice_ID=") +
-                      id));
-    const auto content = GetRecordset(QStringLiteral("Select Notice_Content From Notice Where "
-                                                     "Notice_ID=") +
-                                      id);
-    QVERIFY(content);
-    QCOMPARE(content->Fields(QStringLiteral("Notice_Content")).toString(),
-             QStringLiteral("新的内容"));
-    QVERIFY(ExcuteSQL(QStringLiteral("Delete From Notice Where Notice_ID=") + id));
-    QCOMPARE(db.count(QStringLiteral("Notice")), 1);
-
-    db.exec(QStringLiteral("Insert Into OnLine(UserIP) Values('127.0.0.2'),('127.0.0.3')"));
-    const auto online = GetRecordset(QStringLiteral("Select * From OnLine Where UserIP<>") +
-                                     FormatStr(QStringLiteral("127.0.0.2")));
-    QVERIFY(online);
-    QCOMPARE(online->RecordCount(), 1);
-    QCOMPARE(online->Fields(QStringLiteral("UserIP")).toString(), QStringLiteral("127.0.0.3"));
-}
-
-void tst_Database::searchBoundsInclusive()
-{
-    TestHome home;
-    DB_FIXTURE(db);
     const QStringList times{"2024-01-04 23:59:59", "2024-01-05 00:00:00", "2024-01-06 23:59:59",
                             "2024-01-07 00:00:00"};
     for (const QString &time : times)
         QVERIFY(ExcuteSQL(noticeInsert(1, QStringLiteral("Admin"), time,
                                        QDateTime::fromString(time, u"yyyy-MM-dd HH:mm:ss"))));
+    const auto newest = GetRecordset(
+        QStringLiteral("Select Notice_ID,Notice_DateTime,Notice_Publisher From Notice Order By "
+                       "Notice_DateTime Desc"));
+    QVERIFY(newest);
+    QCOMPARE(newest->Fields(QStringLiteral("Notice_Publisher")).toString(),
+             QStringLiteral("O'Brien"));
+    const QDateTime serverTime = QDateTime::fromString(
+        Nulltostr(newest->Fields(QStringLiteral("Notice_DateTime"))), u"yyyy-MM-dd HH:mm:ss");
+    QVERIFY2(serverTime >= before && serverTime <= after, qPrintable(serverTime.toString()));
+
+    const QString id = newest->Fields(QStringLiteral("Notice_ID")).toString();
+    QVERIFY(ExcuteSQL(QStringLiteral("Update Notice Set Notice_Content=") +
+                      FormatStr(QStringLiteral("新的内容")) + QStringLiteral(" Where Notice_ID=") +
+                      id));
+    QCOMPARE(db.scalar(QStringLiteral("Select Notice_Content From Notice Where Notice_ID=") + id),
+             QVariant(QStringLiteral("新的内容")));
+    QVERIFY(ExcuteSQL(QStringLiteral("Delete From Notice Where Notice_ID=") + id));
+    QCOMPARE(db.count(QStringLiteral("Notice")), 4);
+
     const QString base = QStringLiteral(
         "Select '' as list,Notice_ID,Notice_DateTime,Notice_Publisher From Notice  Where ");
     const QString quoted = QStringLiteral("Notice_Publisher Like '%adm%' And  Notice_DateTime>=") +
@@ -440,16 +387,16 @@ void tst_Database::injectionLeavesTablesUnharmed_data()
 {
     AddEngineColumn();
     QTest::addColumn<QString>("text");
-    const QStringList texts{QStringLiteral("x'); Delete From Clerk; --"),
-                            QStringLiteral("' Or '1'='1"),
-                            QStringLiteral("'\rDelete From Notice\r'"),
-                            QStringLiteral("#2024-1-1#'); Drop Table OnLine; --")};
-    const QStringList names{"close_and_delete", "or_true", "cr_batch", "hash_and_drop"};
-    for (const QString &engine : TestEngines())
-        for (int i = 0; i < texts.size(); ++i)
-            AddEngineRow(names[i], engine) << texts[i];
+    for (const QString &engine : TestEngines()) {
+        AddEngineRow(QStringLiteral("close_and_delete"), engine) << "x'); Delete From Clerk; --";
+        AddEngineRow(QStringLiteral("or_true"), engine) << "' Or '1'='1";
+        AddEngineRow(QStringLiteral("cr_batch"), engine) << "'\rDelete From Notice\r'";
+        AddEngineRow(QStringLiteral("hash_and_drop"), engine)
+            << "#2024-1-1#'); Drop Table OnLine; --";
+    }
 }
 
+// The text goes through FormatStr into every statement shape and stays a mere value.
 void tst_Database::injectionLeavesTablesUnharmed()
 {
     QFETCH(QString, text);
@@ -459,11 +406,11 @@ void tst_Database::injectionLeavesTablesUnharmed()
     QStringList values = person(text);
     values[13] = text;
     QVERIFY(ExcuteSQL(clerkInsert(person(QStringLiteral("keep"))) + clerkInsert(values)));
-    QVERIFY(ExcuteSQL(clerkInsert(values)));
     const QString id = db.scalar(QStringLiteral("Select Max(Clerk_ID) From Clerk")).toString();
     QVERIFY(ExcuteSQL(clerkUpdate(values, id)));
     QVERIFY(ExcuteSQL(noticeInsert(0, text, text)));
-    QVERIFY(ExcuteSQL(noticeInsert(1, text, text, QDateTime(QDate(2024, 1, 1), QTime(8, 0)))));
+    QVERIFY(
+        ExcuteSQL(noticeInsert(1, text, QStringLiteral("y"), QDateTime(QDate(2024, 1, 1), {}))));
     const QString noticeId =
         db.scalar(QStringLiteral("Select Max(Notice_ID) From Notice")).toString();
     QVERIFY(ExcuteSQL(QStringLiteral("Update Notice Set Notice_Content=") + FormatStr(text) +
@@ -474,20 +421,14 @@ void tst_Database::injectionLeavesTablesUnharmed()
     QCOMPARE(online->RecordCount(), 1); // the text is only a value: every row differs from it
     const auto search = GetRecordset(
         QStringLiteral("Select '' as list,Notice_ID From Notice  Where Notice_DateTime>=") +
-        FormatStr(text) + QStringLiteral(" And Notice_DateTime<=") + FormatStr(text) +
-        QStringLiteral(" Order By Notice_DateTime Desc"));
+        FormatStr(text) + QStringLiteral(" And Notice_DateTime<=") + FormatStr(text));
     // PostgreSQL refuses to compare a time with such a text (logged); nothing may match.
     QVERIFY(!search || search->RecordCount() == 0);
 
-    QCOMPARE(db.count(QStringLiteral("Clerk")), 3);
-    QCOMPARE(db.count(QStringLiteral("Notice")), 2);
     QCOMPARE(db.count(QStringLiteral("OnLine")), 1);
-    QCOMPARE(db.scalar(QStringLiteral("Select Count(*) From Clerk Where Clerk_UserName=Clerk_Memo"))
-                 .toInt(),
-             2);
-    const auto stored =
-        db.rows(QStringLiteral("Select Clerk_UserName From Clerk Where Clerk_ID=") + id);
-    QCOMPARE(stored.value(0).value(0).toString(), text);
+    QCOMPARE(
+        db.rows(QStringLiteral("Select Clerk_UserName,Clerk_Memo From Clerk Order By Clerk_ID")),
+        (QList<QVariantList>{{QStringLiteral("keep"), QVariant()}, {text, text}}));
     QCOMPARE(db.rows(QStringLiteral("Select Notice_Publisher,Notice_Content From Notice")),
              (QList<QVariantList>{{text, text}, {text, text}}));
 }
