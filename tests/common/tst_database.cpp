@@ -79,8 +79,6 @@ private Q_SLOTS:
     void connectionFailureTravels_data();
     void connectionFailureTravels();
 
-    void recordsetIsClientSide_data() { AddEngineColumn(), AddEngineRows(); }
-    void recordsetIsClientSide();
     void failuresLogOnce_data() { AddEngineColumn(), AddEngineRows(); }
     void failuresLogOnce();
     void staffStatementsBothDialects_data() { AddEngineColumn(), AddEngineRows(); }
@@ -96,33 +94,28 @@ void tst_Database::connectionStrings_data()
     // "backend|database|host|port|user|password", or "invalid" with an error description.
     QTest::addColumn<QString>("connection");
     QTest::addColumn<QString>("parsed");
-    QTest::newRow("data_source") << "Data Source=/tmp/a b.db"
-                                 << "sqlite|/tmp/a b.db||-1||";
-    QTest::newRow("provider_sqlite_quoted") << "Provider=SQLite; data source = \"/tmp/x;y.db\""
-                                            << "sqlite|/tmp/x;y.db||-1||";
-    QTest::newRow("sqlite_with_version") << "Data Source=a.db;Version=3"
-                                         << "sqlite|a.db||-1||";
-    QTest::newRow("sqlite_scheme") << "sqlite:/var/lib/a.sqlite"
-                                   << "sqlite|/var/lib/a.sqlite||-1||";
-    QTest::newRow("pg_uri") << "postgresql://ann:p%40ss@127.0.0.1:5433/staff"
-                            << "pg|staff|127.0.0.1|5433|ann|p@ss";
-    QTest::newRow("pg_uri_socket") << "postgres://ann@%2Ftmp%2Fpg/staff"
-                                   << "pg|staff|/tmp/pg|-1|ann|";
-    QTest::newRow("pg_uri_host_param") << "postgresql:///staff?host=/run/pg&port=6000"
-                                       << "pg|staff|/run/pg|6000||";
-    QTest::newRow("pg_keys")
-        << "Provider=PostgreSQL;Host=/tmp/s;Port=5432;Database=d;User ID=u;Password='a;b'"
-        << "pg|d|/tmp/s|5432|u|a;b";
-    QTest::newRow("odbc_driver") << "Driver={SQL Server};Server=127.0.0.1;Pwd=x"
-                                 << "odbc|Driver={SQL Server};Server=127.0.0.1;Pwd=x||-1||";
-    QTest::newRow("odbc_dsn") << "DSN=staff"
-                              << "odbc|DSN=staff||-1||";
-    QTest::newRow("jet_provider") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb"
-                                  << "invalid";
-    QTest::newRow("bad_port") << "Provider=PostgreSQL;Host=h;Port=x"
-                              << "invalid";
-    QTest::newRow("plain_path") << "/tmp/a.db"
-                                << "invalid";
+    static const char *const rows[][3] = {
+        {"data_source", "Data Source=/tmp/a b.db", "sqlite|/tmp/a b.db||-1||"},
+        {"provider_sqlite_quoted", "Provider=SQLite; data source = \"/tmp/x;y.db\"",
+         "sqlite|/tmp/x;y.db||-1||"},
+        {"sqlite_with_version", "Data Source=a.db;Version=3", "sqlite|a.db||-1||"},
+        {"sqlite_scheme", "sqlite:/var/lib/a.sqlite", "sqlite|/var/lib/a.sqlite||-1||"},
+        {"pg_uri", "postgresql://ann:p%40ss@127.0.0.1:5433/staff",
+         "pg|staff|127.0.0.1|5433|ann|p@ss"},
+        {"pg_uri_socket", "postgres://ann@%2Ftmp%2Fpg/staff", "pg|staff|/tmp/pg|-1|ann|"},
+        {"pg_uri_host_param", "postgresql:///staff?host=/run/pg&port=6000",
+         "pg|staff|/run/pg|6000||"},
+        {"pg_keys", "Provider=PostgreSQL;Host=/tmp/s;Port=5432;Database=d;User ID=u;Password='a;b'",
+         "pg|d|/tmp/s|5432|u|a;b"},
+        {"odbc_driver", "Driver={SQL Server};Server=127.0.0.1;Pwd=x",
+         "odbc|Driver={SQL Server};Server=127.0.0.1;Pwd=x||-1||"},
+        {"odbc_dsn", "DSN=staff", "odbc|DSN=staff||-1||"},
+        {"jet_provider", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb", "invalid"},
+        {"bad_port", "Provider=PostgreSQL;Host=h;Port=x", "invalid"},
+        {"plain_path", "/tmp/a.db", "invalid"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row[0]) << QString(row[1]) << QString(row[2]);
 }
 
 void tst_Database::connectionStrings()
@@ -147,18 +140,17 @@ void tst_Database::passwordsMasked_data()
 {
     QTest::addColumn<QString>("connection");
     QTest::addColumn<QString>("masked");
-    QTest::newRow("key") << "Host=h;Password=secret;User ID=u"
-                         << "Host=h;Password=***;User ID=u";
-    QTest::newRow("pwd_braced") << "Driver={X};PWD={se;cret};UID=u"
-                                << "Driver={X};PWD=***;UID=u";
-    QTest::newRow("quoted") << "Password = \"a;b\";Host=h"
-                            << "Password = ***;Host=h";
-    QTest::newRow("uri") << "postgresql://ann:secret@127.0.0.1/db"
-                         << "postgresql://ann:***@127.0.0.1/db";
-    QTest::newRow("uri_query") << "postgresql:///db?user=a&password=secret"
-                               << "postgresql:///db?user=a&password=***";
-    QTest::newRow("none") << "sqlite:/tmp/password.db"
-                          << "sqlite:/tmp/password.db";
+    static const char *const rows[][3] = {
+        {"key", "Host=h;Password=secret;User ID=u", "Host=h;Password=***;User ID=u"},
+        {"pwd_braced", "Driver={X};PWD={se;cret};UID=u", "Driver={X};PWD=***;UID=u"},
+        {"quoted", "Password = \"a;b\";Host=h", "Password = ***;Host=h"},
+        {"uri", "postgresql://ann:secret@127.0.0.1/db", "postgresql://ann:***@127.0.0.1/db"},
+        {"uri_query", "postgresql:///db?user=a&password=secret",
+         "postgresql:///db?user=a&password=***"},
+        {"none", "sqlite:/tmp/password.db", "sqlite:/tmp/password.db"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row[0]) << QString(row[1]) << QString(row[2]);
 }
 
 void tst_Database::passwordsMasked()
@@ -226,12 +218,11 @@ void tst_Database::connectionFailureTravels_data()
     QTest::addColumn<QString>("connection");
     QTest::addColumn<QString>("description");
     QTest::newRow("missing_sqlite_file") << "Data Source=/nonexistent/ardenta.db"
-                                         << "\"/nonexistent/ardenta.db\" does not exist";
+                                         << QString("\"/nonexistent/ardenta.db\" does not exist");
     QTest::newRow("no_postgresql_server")
         << "Provider=PostgreSQL;Host=/nonexistent;Port=5;Database=x;User ID=u"
         << "/nonexistent/.s.PGSQL.5";
-    QTest::newRow("unknown_form") << "Server=127.0.0.1;Database=x"
-                                  << "is not understood";
+    QTest::newRow("unknown_form") << "Server=127.0.0.1;Database=x" << QString("is not understood");
 }
 
 void tst_Database::connectionFailureTravels()
@@ -246,32 +237,6 @@ void tst_Database::connectionFailureTravels()
     QCOMPARE(home.logEntryCount(), 1);
     QFETCH(QString, description);
     QVERIFY2(home.logText().contains(description), qPrintable(home.logText()));
-}
-
-void tst_Database::recordsetIsClientSide()
-{
-    TestHome home;
-    DB_FIXTURE(db);
-    db.exec(QStringLiteral("Insert Into Clerk(Clerk_NO,Clerk_UserName,Clerk_Memo) "
-                           "Values('1','Anna',''),('2','Dan',Null),('3','Ivan','x')"));
-
-    const auto rows = GetRecordset(QStringLiteral("  Select '' as List,* From Vw_Clerk  "));
-    QVERIFY(rows);
-    QCOMPARE(rows->RecordCount(), 3);
-    QCOMPARE(rows->ColumnCount(), 16);
-    QCOMPARE(rows->ColumnNames().at(0).toLower(), QStringLiteral("list"));
-    QCOMPARE(rows->ColumnNames().mid(2).join(QLatin1Char(',')).toLower(), clerkColumns.toLower());
-    QStringList names;
-    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext())
-        names << rows->Fields(QStringLiteral("CLERK_USERNAME")).toString();
-    QCOMPARE(names, (QStringList{"Anna", "Dan", "Ivan"}));
-    QVERIFY_THROWS_EXCEPTION(ArdentaError, rows->MoveNext());
-
-    rows->MoveFirst();
-    QVERIFY(!rows->Fields(QStringLiteral("Clerk_Memo")).isNull()); // empty text is not null
-    rows->MoveNext();
-    QVERIFY(rows->Fields(QStringLiteral("Clerk_Memo")).isNull());
-    QCOMPARE(home.logEntryCount(), 0);
 }
 
 // A failing query logs the masked connection string and the statement; a failing insert in a
@@ -300,23 +265,38 @@ void tst_Database::failuresLogOnce()
     QVERIFY(home.logText().contains(batch));
 }
 
+// Dialect 0 sends one batch, dialect 1 one statement per call; the rows read back through a
+// record set held on the client.
 void tst_Database::staffStatementsBothDialects()
 {
     TestHome home;
     DB_FIXTURE(db);
-    // Dialect 0: one batch of two inserts; dialect 1: one statement per call.
     QVERIFY(ExcuteSQL(clerkInsert(person(QStringLiteral("Anna"))) +
                       clerkInsert(QStringList(14, QStringLiteral(" ")))));
     QVERIFY(ExcuteSQL(clerkInsert(person(QStringLiteral("O'Neil 欧尼尔")))));
-    QCOMPARE(db.count(QStringLiteral("Clerk")), 3);
     QCOMPARE(db.scalar(QStringLiteral("Select Count(*) From Clerk Where ") +
                        clerkColumns.split(QLatin1Char(',')).join(QStringLiteral(" Is Null And ")) +
                        QStringLiteral(" Is Null"))
                  .toInt(),
              1);
 
-    const auto ids = db.rows(QStringLiteral("Select Clerk_ID From Clerk Order By Clerk_ID"));
-    const QString anna = ids.at(0).at(0).toString(), blank = ids.at(1).at(0).toString();
+    const auto rows = GetRecordset(QStringLiteral("  Select '' as List,* From Vw_Clerk  "));
+    QVERIFY(rows);
+    QCOMPARE(rows->RecordCount(), 3);
+    QCOMPARE(rows->ColumnNames().join(QLatin1Char(',')).toLower(),
+             QStringLiteral("list,clerk_id,") + clerkColumns.toLower());
+    QStringList names;
+    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext())
+        names << rows->Fields(QStringLiteral("CLERK_USERNAME")).toString();
+    QCOMPARE(names, (QStringList{"Anna", "", "O'Neil 欧尼尔"}));
+    QVERIFY_THROWS_EXCEPTION(ArdentaError, rows->MoveNext());
+    rows->MoveFirst();
+    QVERIFY(!rows->Fields(QStringLiteral("List")).isNull()); // empty text is not null
+    QVERIFY(rows->Fields(QStringLiteral("Clerk_Memo")).isNull());
+    const QString anna = rows->Fields(QStringLiteral("Clerk_ID")).toString();
+    rows->MoveNext();
+    const QString blank = rows->Fields(QStringLiteral("Clerk_ID")).toString();
+
     QStringList changed = person(QStringLiteral("Anna Li"));
     changed[13] = QStringLiteral("a\rmemo; with -- marks");
     QVERIFY(ExcuteSQL(clerkUpdate(changed, anna) +
@@ -355,13 +335,9 @@ void tst_Database::noticeStatementsBothDialects()
         Nulltostr(newest->Fields(QStringLiteral("Notice_DateTime"))), u"yyyy-MM-dd HH:mm:ss");
     QVERIFY2(serverTime >= before && serverTime <= after, qPrintable(serverTime.toString()));
 
-    const QString id = newest->Fields(QStringLiteral("Notice_ID")).toString();
-    QVERIFY(ExcuteSQL(QStringLiteral("Update Notice Set Notice_Content=") +
-                      FormatStr(QStringLiteral("新的内容")) + QStringLiteral(" Where Notice_ID=") +
-                      id));
-    QCOMPARE(db.scalar(QStringLiteral("Select Notice_Content From Notice Where Notice_ID=") + id),
-             QVariant(QStringLiteral("新的内容")));
-    QVERIFY(ExcuteSQL(QStringLiteral("Delete From Notice Where Notice_ID=") + id));
+    // Notice updates run in the injection test below.
+    QVERIFY(ExcuteSQL(QStringLiteral("Delete From Notice Where Notice_ID=") +
+                      newest->Fields(QStringLiteral("Notice_ID")).toString()));
     QCOMPARE(db.count(QStringLiteral("Notice")), 4);
 
     const QString base = QStringLiteral(
