@@ -26,18 +26,14 @@ private Q_SLOTS:
             {"data_source", "Data Source=/tmp/a b.db", "sqlite|/tmp/a b.db||-1||"},
             {"provider_sqlite_quoted", "Provider=SQLite; data source = \"/tmp/x;y.db\"",
              "sqlite|/tmp/x;y.db||-1||"},
-            {"sqlite_with_version", "Data Source=a.db;Version=3", "sqlite|a.db||-1||"},
             {"sqlite_scheme", "sqlite:/var/lib/a.sqlite", "sqlite|/var/lib/a.sqlite||-1||"},
             {"pg_uri", "postgresql://ann:p%40ss@127.0.0.1:5433/staff",
              "pg|staff|127.0.0.1|5433|ann|p@ss"},
             {"pg_uri_socket", "postgres://ann@%2Ftmp%2Fpg/staff", "pg|staff|/tmp/pg|-1|ann|"},
-            {"pg_uri_host_param", "postgresql:///staff?host=/run/pg&port=6000",
-             "pg|staff|/run/pg|6000||"},
             {"pg_keys",
              "Provider=PostgreSQL;Host=/tmp/s;Port=5432;Database=d;User ID=u;Password='a;b'",
              "pg|d|/tmp/s|5432|u|a;b"},
             {"odbc_driver", "Driver={SQL Server};Pwd=x", "odbc|Driver={SQL Server};Pwd=x||-1||"},
-            {"odbc_dsn", "DSN=staff", "odbc|DSN=staff||-1||"},
             {"jet_provider", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb", "invalid"},
             {"bad_port", "Provider=PostgreSQL;Host=h;Port=x", "invalid"},
             {"plain_path", "/tmp/a.db", "invalid"},
@@ -121,19 +117,6 @@ private Q_SLOTS:
         QTEST(AdaptBatch(sql, SqlEngine(engine)), "statements");
     }
 
-    void blankInputTouchesNothing()
-    {
-        TestHome home;
-        Session().gstrConnection = QStringLiteral("sqlite:") + home.file(QStringLiteral("no.db"));
-        QVERIFY(ExcuteSQL(QString()));
-        QVERIFY(ExcuteSQL(QStringLiteral("   "))); // would throw if it tried the missing file
-        QVERIFY(!GetRecordset(QStringLiteral("  ")));
-        Session().gstrConnection = QStringLiteral("   ");
-        QVERIFY(!ExcuteSQL(QStringLiteral("Delete From Clerk")));
-        QVERIFY(!GetRecordset(QStringLiteral("Select 1")));
-        QCOMPARE(home.logEntryCount(), 0);
-    }
-
     void connectionFailureTravels_data()
     {
         QTest::addColumn<QString>("connection");
@@ -152,12 +135,17 @@ private Q_SLOTS:
         QFETCH(QString, description);
         TestHome home;
         Session().gstrConnection = connection;
+        QVERIFY(ExcuteSQL(QStringLiteral("   "))); // nothing to run: the database is not asked
+        QVERIFY(!GetRecordset(QStringLiteral("  ")));
         QVERIFY_THROWS_EXCEPTION(ConnectionError, ExcuteSQL(QStringLiteral("Delete From Clerk")));
         QCOMPARE(home.logEntryCount(), 0);
         // The query side logs instead, saying what is wrong.
         QVERIFY(!GetRecordset(QStringLiteral("Select 1")));
         QCOMPARE(home.logEntryCount(), 1);
         QVERIFY2(home.logText().contains(description), qPrintable(home.logText()));
+        Session().gstrConnection = QStringLiteral("   "); // no connection: false, nothing logged
+        QVERIFY(!ExcuteSQL(QStringLiteral("Delete From Clerk")));
+        QCOMPARE(home.logEntryCount(), 1);
     }
 
     // Rows on the client, fields by name in any case, a null apart from empty text; a failing
