@@ -2,61 +2,115 @@
 
 #include <QList>
 #include <QPair>
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
 
-using KeyValues = QList<QPair<QString, QString>>;
+// One "key=value" item as a reader found it; [valueFrom, valueTo) is where the value's text
+// (quotes or braces included) sits in the string that was read.
+struct KeyValue
+{
+    QString key; // trimmed, lower case
+    QString value;
+    qsizetype valueFrom = 0;
+    qsizetype valueTo = 0;
+};
+using KeyValues = QList<KeyValue>;
 
-// "Key=Value;Key=Value" with the OLE DB rules: keys ignore case and surrounding blanks, a value
-// may be wrapped in double or single quotes (a doubled quote inside stands for one).
-KeyValues parseKeyValues(const QString &text)
+struct Span
+{
+    qsizetype from;
+    qsizetype to;
+};
+
+qsizetype skipBlanks(QStringView text, qsizetype i)
+{
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    return i;
+}
+
+qsizetype endOfItem(QStringView text, qsizetype i)
+{
+    const qsizetype end = text.indexOf(QLatin1Char(';'), i);
+    return end < 0 ? text.size() : end;
+}
+
+// Reads a value that starts with `open` up to its `close`; a doubled `close` inside stands for
+// one. Returns the index just past the closing character (or the end when it is missing).
+qsizetype readEnclosed(QStringView text, qsizetype i, QChar close, QString *value)
+{
+    ++i;
+    while (i < text.size()) {
+        if (text.at(i) == close) {
+            if (i + 1 < text.size() && text.at(i + 1) == close) {
+                *value += close;
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        *value += text.at(i++);
+    }
+    return i;
+}
+
+// Items separated by ";". A value opening with one of `openers` runs to the matching closer
+// (a doubled closer inside stands for one) and may hold ";"; anything after it up to the next
+// ";" is ignored. A piece without "=" is kept as a key with no value so callers can complain.
+KeyValues readItems(QStringView text, QStringView openers, QStringView closers)
 {
     KeyValues result;
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n) {
         const qsizetype eq = text.indexOf(QLatin1Char('='), i);
-        const qsizetype semi = text.indexOf(QLatin1Char(';'), i);
-        if (eq < 0 || (semi >= 0 && semi < eq)) {
-            // A piece without "=": keep it as a key with no value so callers can complain.
-            const qsizetype end = semi < 0 ? n : semi;
-            const QString piece = text.mid(i, end - i).trimmed();
+        const qsizetype end = endOfItem(text, i);
+        if (eq < 0 || eq > end) {
+            const QString piece = text.mid(i, end - i).trimmed().toString();
             if (!piece.isEmpty())
-                result.append({piece.toLower(), QString()});
+                result.append({piece.toLower(), QString(), end, end});
             i = end + 1;
             continue;
         }
-        const QString key = text.mid(i, eq - i).trimmed().toLower();
-        i = eq + 1;
-        while (i < n && text.at(i) == QLatin1Char(' '))
-            ++i;
-        QString value;
-        if (i < n && (text.at(i) == QLatin1Char('"') || text.at(i) == QLatin1Char('\''))) {
-            const QChar quote = text.at(i++);
-            while (i < n) {
-                if (text.at(i) == quote) {
-                    if (i + 1 < n && text.at(i + 1) == quote) {
-                        value += quote;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                value += text.at(i++);
-            }
-            const qsizetype end = text.indexOf(QLatin1Char(';'), i);
-            i = end < 0 ? n : end + 1;
-        } else {
-            const qsizetype end = text.indexOf(QLatin1Char(';'), i);
-            value = text.mid(i, (end < 0 ? n : end) - i).trimmed();
-            i = end < 0 ? n : end + 1;
-        }
-        result.append({key, value});
+        KeyValue item;
+        item.key = text.mid(i, eq - i).trimmed().toString().toLower();
+        i = skipBlanks(text, eq + 1);
+        item.valueFrom = i;
+        if (const qsizetype kind = i < n ? openers.indexOf(text.at(i)) : -1; kind >= 0)
+            i = readEnclosed(text, i, closers.at(kind), &item.value);
+        else
+            item.value = text.mid(i, end - i).trimmed().toString();
+        item.valueTo = endOfItem(text, i);
+        i = item.valueTo + 1;
+        result.append(item);
     }
     return result;
+}
+
+// The OLE DB rules: keys ignore case and surrounding blanks, a value may be wrapped in double or
+// single quotes.
+KeyValues parseKeyValues(QStringView text)
+{
+    return readItems(text, u"\"'", u"\"'");
+}
+
+// The ODBC rules: a value may be wrapped in braces, "}}" inside standing for "}".
+KeyValues parseOdbcAttributes(QStringView text)
+{
+    return readItems(text, u"{", u"}");
+}
+
+bool isPasswordKey(const QString &key)
+{
+    return key == QLatin1String("password") || key == QLatin1String("pwd");
+}
+
+void addPasswordSpans(const KeyValues &items, QList<Span> *secrets)
+{
+    for (const KeyValue &item : items)
+        if (isPasswordKey(item.key) && item.valueTo > item.valueFrom)
+            secrets->append({item.valueFrom, item.valueTo});
 }
 
 QString valueOf(const KeyValues &pairs, std::initializer_list<const char *> keys,
@@ -64,10 +118,10 @@ QString valueOf(const KeyValues &pairs, std::initializer_list<const char *> keys
 {
     for (const auto &pair : pairs) {
         for (const char *key : keys) {
-            if (pair.first == QLatin1String(key)) {
+            if (pair.key == QLatin1String(key)) {
                 if (found)
                     *found = true;
-                return pair.second;
+                return pair.value;
             }
         }
     }
@@ -91,7 +145,7 @@ ConnectionSettings invalid(const QString &why)
     return settings;
 }
 
-bool parsePort(const QString &text, int *port)
+bool parsePort(QStringView text, int *port)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
@@ -117,64 +171,100 @@ void finishPostgreSql(ConnectionSettings &settings)
     settings.driver = QStringLiteral("QPSQL");
 }
 
-ConnectionSettings parsePostgreSqlUri(const QString &uri)
+QString percentDecoded(QStringView text)
 {
-    ConnectionSettings settings;
-    QString rest = uri.mid(uri.indexOf(QLatin1String("://")) + 3);
-    QString query;
-    if (const qsizetype q = rest.indexOf(QLatin1Char('?')); q >= 0) {
-        query = rest.mid(q + 1);
-        rest.truncate(q);
-    }
-    QString authority = rest;
-    if (const qsizetype slash = rest.indexOf(QLatin1Char('/')); slash >= 0) {
-        authority = rest.left(slash);
-        settings.databaseName = QUrl::fromPercentEncoding(rest.mid(slash + 1).toUtf8());
-    }
-    if (const qsizetype at = authority.lastIndexOf(QLatin1Char('@')); at >= 0) {
-        const QString userInfo = authority.left(at);
-        authority = authority.mid(at + 1);
-        const qsizetype colon = userInfo.indexOf(QLatin1Char(':'));
-        settings.userName = QUrl::fromPercentEncoding(userInfo.left(colon).toUtf8());
-        if (colon >= 0)
-            settings.password = QUrl::fromPercentEncoding(userInfo.mid(colon + 1).toUtf8());
-    }
-    QString host = authority;
-    if (authority.startsWith(QLatin1Char('['))) { // [IPv6]:port
-        const qsizetype close = authority.indexOf(QLatin1Char(']'));
-        if (close < 0)
-            return invalid(QStringLiteral("The PostgreSQL address has an unclosed \"[\"."));
-        host = authority.mid(1, close - 1);
-        const QString after = authority.mid(close + 1);
-        if (after.startsWith(QLatin1Char(':')) && !parsePort(after.mid(1), &settings.port))
-            return invalid(QStringLiteral("The PostgreSQL address has a bad port: ") + after);
-    } else if (const qsizetype colon = authority.lastIndexOf(QLatin1Char(':')); colon >= 0) {
-        host = authority.left(colon);
-        if (!parsePort(authority.mid(colon + 1), &settings.port))
-            return invalid(QStringLiteral("The PostgreSQL address has a bad port: ") +
-                           authority.mid(colon + 1));
-    }
-    settings.hostName = QUrl::fromPercentEncoding(host.toUtf8());
+    return QUrl::fromPercentEncoding(text.toUtf8());
+}
 
-    for (const QString &item : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+// The "?key=value&..." part of a PostgreSQL address.
+template <typename Fail>
+void readUriQuery(QStringView uri, qsizetype from, ConnectionSettings &settings,
+                  QList<Span> *secrets, const Fail &fail)
+{
+    while (from <= uri.size()) {
+        qsizetype to = uri.indexOf(QLatin1Char('&'), from);
+        if (to < 0)
+            to = uri.size();
+        const QStringView item = uri.mid(from, to - from);
         const qsizetype eq = item.indexOf(QLatin1Char('='));
-        const QString key = QUrl::fromPercentEncoding(item.left(eq).toUtf8()).toLower();
-        const QString value =
-            eq < 0 ? QString() : QUrl::fromPercentEncoding(item.mid(eq + 1).toUtf8());
+        const QString key = percentDecoded(eq < 0 ? item : item.left(eq)).toLower();
+        const QString value = eq < 0 ? QString() : percentDecoded(item.mid(eq + 1));
         if (key == QLatin1String("host"))
             settings.hostName = value;
         else if (key == QLatin1String("port")) {
             if (!parsePort(value, &settings.port))
-                return invalid(QStringLiteral("The PostgreSQL address has a bad port: ") + value);
+                fail(QStringLiteral("The PostgreSQL address has a bad port: ") + value);
         } else if (key == QLatin1String("user"))
             settings.userName = value;
-        else if (key == QLatin1String("password"))
+        else if (key == QLatin1String("password")) {
             settings.password = value;
-        else if (key == QLatin1String("dbname"))
+            if (eq >= 0 && eq + 1 < item.size())
+                secrets->append({from + eq + 1, to});
+        } else if (key == QLatin1String("dbname"))
             settings.databaseName = value;
-        else
+        else if (!item.isEmpty())
             addOption(settings, key, value); // libpq itself rejects what it does not know
+        from = to + 1;
     }
+}
+
+// "postgresql://user:password@host:port/db?key=value&...". The user part ends at the last "@";
+// query keys are percent-decoded. Where each password sits goes to `secrets`, even when the
+// address turns out to be bad, so that masking reads the string exactly as this does.
+ConnectionSettings parsePostgreSqlUri(QStringView uri, QList<Span> *secrets)
+{
+    ConnectionSettings settings;
+    QString error;
+    const auto fail = [&error](const QString &why) {
+        if (error.isEmpty())
+            error = why;
+    };
+    const qsizetype begin = uri.indexOf(QLatin1String("://")) + 3;
+    qsizetype restEnd = uri.size();
+    const qsizetype q = uri.indexOf(QLatin1Char('?'), begin);
+    if (q >= 0)
+        restEnd = q;
+    qsizetype authorityEnd = restEnd;
+    if (const qsizetype slash = uri.indexOf(QLatin1Char('/'), begin);
+        slash >= 0 && slash < restEnd) {
+        authorityEnd = slash;
+        settings.databaseName = percentDecoded(uri.mid(slash + 1, restEnd - slash - 1));
+    }
+    QStringView authority = uri.mid(begin, authorityEnd - begin);
+    if (const qsizetype at = authority.lastIndexOf(QLatin1Char('@')); at >= 0) {
+        const QStringView userInfo = authority.left(at);
+        const qsizetype colon = userInfo.indexOf(QLatin1Char(':'));
+        settings.userName = percentDecoded(colon < 0 ? userInfo : userInfo.left(colon));
+        if (colon >= 0) {
+            settings.password = percentDecoded(userInfo.mid(colon + 1));
+            if (colon + 1 < at)
+                secrets->append({begin + colon + 1, begin + at});
+        }
+        authority = authority.mid(at + 1);
+    }
+    QStringView host = authority;
+    if (authority.startsWith(QLatin1Char('['))) { // [IPv6]:port
+        const qsizetype close = authority.indexOf(QLatin1Char(']'));
+        if (close < 0) {
+            fail(QStringLiteral("The PostgreSQL address has an unclosed \"[\"."));
+        } else {
+            host = authority.mid(1, close - 1);
+            const QStringView after = authority.mid(close + 1);
+            if (after.startsWith(QLatin1Char(':')) && !parsePort(after.mid(1), &settings.port))
+                fail(QStringLiteral("The PostgreSQL address has a bad port: ") + after.toString());
+        }
+    } else if (const qsizetype colon = authority.lastIndexOf(QLatin1Char(':')); colon >= 0) {
+        host = authority.left(colon);
+        if (!parsePort(authority.mid(colon + 1), &settings.port))
+            fail(QStringLiteral("The PostgreSQL address has a bad port: ") +
+                 authority.mid(colon + 1).toString());
+    }
+    settings.hostName = percentDecoded(host);
+
+    if (q >= 0)
+        readUriQuery(uri, q + 1, settings, secrets, fail);
+    if (!error.isEmpty())
+        return invalid(error);
     finishPostgreSql(settings);
     return settings;
 }
@@ -182,7 +272,9 @@ ConnectionSettings parsePostgreSqlUri(const QString &uri)
 ConnectionSettings parsePostgreSqlKeys(const KeyValues &pairs)
 {
     ConnectionSettings settings;
-    for (const auto &[key, value] : pairs) {
+    for (const KeyValue &item : pairs) {
+        const QString &key = item.key;
+        const QString &value = item.value;
         if (key == QLatin1String("provider"))
             continue;
         if (key == QLatin1String("host") || key == QLatin1String("server"))
@@ -216,45 +308,48 @@ ConnectionSettings parsePostgreSqlKeys(const KeyValues &pairs)
     return settings;
 }
 
-bool isOdbc(const QString &text)
-{
-    static const QRegularExpression odbc(QStringLiteral(R"((^|;)\s*(driver|dsn)\s*=)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    return odbc.match(text).hasMatch();
-}
+enum class Form { Empty, SQLitePath, PostgreSqlUri, Odbc, OleDb };
 
-} // namespace
-
-ConnectionSettings ParseConnectionString(const QString &connection)
+// Which reader a string goes to: parsing and masking both decide here.
+Form formOf(QStringView text)
 {
-    const QString text = connection.trimmed();
     if (text.isEmpty())
-        return invalid(QStringLiteral("No connection string is set."));
-
-    if (text.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive)) {
-        QString path = text.mid(7).trimmed();
-        if (path.startsWith(QLatin1String("///"))) // sqlite:///abs/path
-            path = path.mid(2);
-        if (path.isEmpty())
-            return invalid(QStringLiteral("The SQLite connection string names no file."));
-        ConnectionSettings settings;
-        settings.backend = DbBackend::SQLite;
-        settings.driver = QStringLiteral("QSQLITE");
-        settings.databaseName = path;
-        return settings;
-    }
+        return Form::Empty;
+    if (text.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
+        return Form::SQLitePath;
     if (text.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
         text.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive))
-        return parsePostgreSqlUri(text);
+        return Form::PostgreSqlUri;
+    for (const KeyValue &item : parseOdbcAttributes(text))
+        if (item.key == QLatin1String("driver") || item.key == QLatin1String("dsn"))
+            return Form::Odbc;
+    return Form::OleDb;
+}
 
-    if (isOdbc(text)) {
-        ConnectionSettings settings;
-        settings.backend = DbBackend::ODBC;
-        settings.driver = QStringLiteral("QODBC");
-        settings.databaseName = connection; // unchanged, the driver manager reads it
-        return settings;
-    }
+QStringView trimmedView(const QString &text, qsizetype *leading)
+{
+    const QStringView view = QStringView(text).trimmed();
+    *leading = view.isEmpty() ? 0 : view.data() - text.constData();
+    return view;
+}
 
+ConnectionSettings parseSQLitePath(QStringView text)
+{
+    QStringView path = text.mid(7).trimmed();
+    if (path.startsWith(QLatin1String("///"))) // sqlite:///abs/path
+        path = path.mid(2);
+    if (path.isEmpty())
+        return invalid(QStringLiteral("The SQLite connection string names no file."));
+    ConnectionSettings settings;
+    settings.backend = DbBackend::SQLite;
+    settings.driver = QStringLiteral("QSQLITE");
+    settings.databaseName = path.toString();
+    return settings;
+}
+
+// "Provider=...;Data Source=..." and the PostgreSQL key-value form.
+ConnectionSettings parseKeyValueString(QStringView text)
+{
     const KeyValues pairs = parseKeyValues(text);
     bool hasProvider = false;
     const QString provider = valueOf(pairs, {"provider"}, &hasProvider).toLower();
@@ -277,12 +372,11 @@ ConnectionSettings ParseConnectionString(const QString &connection)
             return invalid(QStringLiteral("The SQLite connection string names no file."));
         for (const auto &pair : pairs) {
             // "Version=3" comes with many SQLite strings written for other tools.
-            if (pair.first != QLatin1String("provider") && pair.first != QLatin1String("version") &&
-                pair.first != QLatin1String("data source") &&
-                pair.first != QLatin1String("datasource"))
+            if (pair.key != QLatin1String("provider") && pair.key != QLatin1String("version") &&
+                pair.key != QLatin1String("data source") && pair.key != QLatin1String("datasource"))
                 return invalid(QStringLiteral("The SQLite connection string has an unknown "
                                               "setting \"%1\".")
-                                   .arg(pair.first));
+                                   .arg(pair.key));
         }
         ConnectionSettings settings;
         settings.backend = DbBackend::SQLite;
@@ -296,27 +390,66 @@ ConnectionSettings ParseConnectionString(const QString &connection)
                        .arg(valueOf(pairs, {"provider"})));
 }
 
+} // namespace
+
+ConnectionSettings ParseConnectionString(const QString &connection)
+{
+    qsizetype leading = 0;
+    const QStringView text = trimmedView(connection, &leading);
+    QList<Span> secrets;
+    switch (formOf(text)) {
+    case Form::Empty:
+        return invalid(QStringLiteral("No connection string is set."));
+    case Form::SQLitePath:
+        return parseSQLitePath(text);
+    case Form::PostgreSqlUri:
+        return parsePostgreSqlUri(text, &secrets);
+    case Form::Odbc: {
+        ConnectionSettings settings;
+        settings.backend = DbBackend::ODBC;
+        settings.driver = QStringLiteral("QODBC");
+        settings.databaseName = connection; // unchanged, the driver manager reads it
+        return settings;
+    }
+    case Form::OleDb:
+        break;
+    }
+    return parseKeyValueString(text);
+}
+
 QString MaskPasswords(const QString &connection)
 {
-    // Key-value forms: Password=..., Pwd=..., the value quoted, braced (ODBC) or plain.
-    static const QRegularExpression keyValue(
-        QStringLiteral(
-            R"(((?:^|;)\s*(?:password|pwd)\s*=\s*)("(?:[^"]|"")*"|'(?:[^']|'')*'|\{(?:[^}]|\}\})*\}|[^;]*))"),
-        QRegularExpression::CaseInsensitiveOption);
-    // URI forms: the password of the user information, and a password= query item.
-    static const QRegularExpression uriUser(
-        QStringLiteral(R"(^(\s*[a-z][a-z0-9+.-]*://[^:/@?]*:)([^@/?]*)(@))"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression uriQuery(QStringLiteral(R"(([?&]password=)([^&]*))"),
-                                             QRegularExpression::CaseInsensitiveOption);
-
-    QString masked = connection;
-    masked.replace(keyValue, QStringLiteral("\\1***"));
-    if (masked.contains(QLatin1String("://"))) {
-        masked.replace(uriUser, QStringLiteral("\\1***\\3"));
-        masked.replace(uriQuery, QStringLiteral("\\1***"));
+    qsizetype leading = 0;
+    const QStringView text = trimmedView(connection, &leading);
+    QList<Span> secrets;
+    switch (formOf(text)) {
+    case Form::PostgreSqlUri:
+        parsePostgreSqlUri(text, &secrets);
+        break;
+    case Form::Odbc:
+        addPasswordSpans(parseOdbcAttributes(text), &secrets);
+        break;
+    case Form::OleDb:
+        addPasswordSpans(parseKeyValues(text), &secrets);
+        break;
+    case Form::Empty:
+    case Form::SQLitePath:
+        break;
     }
+    QString masked = connection;
+    // Spans come in reading order and never overlap; replace from the back so earlier ones keep
+    // their place.
+    for (auto span = secrets.crbegin(); span != secrets.crend(); ++span)
+        masked.replace(leading + span->from, span->to - span->from, QStringLiteral("***"));
     return masked;
+}
+
+QList<QPair<QString, QString>> OdbcAttributes(const QString &connection)
+{
+    QList<QPair<QString, QString>> attributes;
+    for (const KeyValue &item : parseOdbcAttributes(connection))
+        attributes.append({item.key, item.value});
+    return attributes;
 }
 
 QString PostgreSqlConnectionString(const ConnectionSettings &settings)

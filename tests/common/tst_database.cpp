@@ -71,6 +71,12 @@ private Q_SLOTS:
             {"uri_query", "postgresql:///db?user=a&password=secret",
              "postgresql:///db?user=a&password=***"},
             {"none", "sqlite:/tmp/password.db", "sqlite:/tmp/password.db"},
+            {"uri_user_with_at", "postgresql://a@b:secret99@h/db", "postgresql://a@b:***@h/db"},
+            {"uri_password_with_at", " postgresql://u:p@ssword1@localhost/db",
+             " postgresql://u:***@localhost/db"},
+            {"uri_encoded_key", "postgresql://u:pw@h/db?pass%77ord=secret99",
+             "postgresql://u:***@h/db?pass%77ord=***"},
+            {"odbc_escaped_brace", "DSN=x;PWD={a}};b};UID=u", "DSN=x;PWD=***;UID=u"},
         };
         for (const auto &row : rows)
             QTest::newRow(row[0]) << QString(row[1]) << QString(row[2]);
@@ -176,7 +182,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ArdentaError, rows->MoveNext());
         QVERIFY_THROWS_EXCEPTION(ArdentaError, rows->Fields(QStringLiteral("Clerk_NO")));
 
-        if (db.engine() == QLatin1String("postgresql"))
+        if (db.onPostgreSql())
             Session().gstrConnection += QStringLiteral(";Password=s3cret"); // trust ignores it
         const QString query = QStringLiteral(" Select * From Nowhere");
         QVERIFY(!GetRecordset(query));
@@ -245,34 +251,43 @@ private Q_SLOTS:
         TestHome home;
         DB_FIXTURE(db);
         db.addNames({QStringLiteral("Anna")});
+        const bool odbc = db.engine().startsWith(QLatin1String("odbc"));
         const int opened = ConnectionPool::OpenCount();
         for (int i = 0; i < 500; ++i) {
             QVERIFY(GetRecordset(QStringLiteral("Select * From Clerk")));
             QVERIFY(ExcuteSQL(QStringLiteral("Update Clerk Set Clerk_NO='1' Where 1=0")));
         }
         QCOMPARE(ConnectionPool::OpenCount(), opened + 1);
-        if (db.engine() == QLatin1String("postgresql")) {
+        if (db.onPostgreSql()) {
             for (const bool query : {true, false}) {
                 const QString pid =
                     GetRecordset(QStringLiteral("Select pg_backend_pid()"))->value(0, 0).toString();
                 db.exec(QStringLiteral("Select pg_terminate_backend(%1)").arg(pid));
                 QTRY_COMPARE(db.count(QStringLiteral("pg_stat_activity Where pid=") + pid), 0);
-                QVERIFY(query ? bool(GetRecordset(QStringLiteral("Select * From Clerk")))
-                              : ExcuteSQL(QStringLiteral("Update Clerk Set Clerk_NO='2'")));
+                const auto call = [query] {
+                    return query ? bool(GetRecordset(QStringLiteral("Select * From Clerk")))
+                                 : ExcuteSQL(QStringLiteral("Update Clerk Set Clerk_NO='2'"));
+                };
+                // Behind ODBC the loss shows only as a failed call; the next one works.
+                QVERIFY(odbc ? !call() && call() : call());
             }
             QCOMPARE(ConnectionPool::OpenCount(), opened + 3);
         } else {
-            const QString file = Session().gstrConnection.mid(7);
-            DbFixture other;
-            other.addNames({QStringLiteral("Dan"), QStringLiteral("Ivan")});
-            QVERIFY(QFile::remove(file) && QFile::copy(other.connection().mid(7), file));
-            QCOMPARE(GetRecordset(QStringLiteral("Select * From Clerk"))->RecordCount(), 2);
+            // Behind ODBC the file is the driver's business.
+            const bool direct = !odbc;
+            if (direct) {
+                DbFixture other;
+                other.addNames({QStringLiteral("Dan"), QStringLiteral("Ivan")});
+                QVERIFY(QFile::remove(db.sqliteFile()) &&
+                        QFile::copy(other.sqliteFile(), db.sqliteFile()));
+                QCOMPARE(GetRecordset(QStringLiteral("Select * From Clerk"))->RecordCount(), 2);
+            }
             ConnectionPool::SetIdleSeconds(0);
             QVERIFY(ExcuteSQL(QStringLiteral("Update Clerk Set Clerk_NO='2'")));
             ConnectionPool::SetIdleSeconds(60);
-            QCOMPARE(ConnectionPool::OpenCount(), opened + 3);
+            QCOMPARE(ConnectionPool::OpenCount(), opened + (direct ? 3 : 2));
         }
-        QCOMPARE(home.logEntryCount(), 0);
+        QCOMPARE(home.logEntryCount(), odbc && db.onPostgreSql() ? 2 : 0);
     }
 };
 
