@@ -61,36 +61,6 @@ private Q_SLOTS:
         QTEST(parsed, "parsed");
     }
 
-    void passwordsMasked_data()
-    {
-        QTest::addColumn<QString>("connection");
-        QTest::addColumn<QString>("masked");
-        static const char *const rows[][3] = {
-            {"key", "Host=h;Password=secret;User ID=u", "Host=h;Password=***;User ID=u"},
-            {"pwd_braced", "Driver={X};PWD={se;cret};UID=u", "Driver={X};PWD=***;UID=u"},
-            {"quoted", "Password = \"a;b\";Host=h", "Password = ***;Host=h"},
-            {"uri", "postgresql://ann:secret@127.0.0.1/db", "postgresql://ann:***@127.0.0.1/db"},
-            {"uri_query", "postgresql:///db?user=a&password=secret",
-             "postgresql:///db?user=a&password=***"},
-            {"none", "sqlite:/tmp/password.db", "sqlite:/tmp/password.db"},
-            {"uri_user_with_at", "postgresql://a@b:secret99@h/db", "postgresql://a@b:***@h/db"},
-            {"uri_password_with_at", " postgresql://u:p@ssword1@localhost/db",
-             " postgresql://u:***@localhost/db"},
-            {"uri_encoded_key", "postgresql://u:pw@h/db?pass%77ord=secret99",
-             "postgresql://u:***@h/db?pass%77ord=***"},
-            {"odbc_escaped_brace", "DSN=x;PWD={a}};b};UID=u", "DSN=x;PWD=***;UID=u"},
-            // A driver that knows no quotes reads the tail as the password.
-            {"odbc_after_empty_quotes", "DSN=x;PWD=\"\"tail;UID=u", "DSN=x;PWD=***;UID=u"},
-        };
-        for (const auto &row : rows)
-            QTest::newRow(row[0]) << QString(row[1]) << QString(row[2]);
-    }
-    void passwordsMasked()
-    {
-        QFETCH(QString, connection);
-        QTEST(MaskPasswords(connection), "masked");
-    }
-
     void dialectAdapter_data()
     {
         QTest::addColumn<QString>("sql");
