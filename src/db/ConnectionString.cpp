@@ -1,8 +1,10 @@
 #include "db/ConnectionString.h"
 
+#include <algorithm>
 #include <QList>
 #include <QPair>
 #include <QUrl>
+#include <utility>
 
 namespace {
 
@@ -154,13 +156,90 @@ void addOption(ConnectionSettings &settings, const QString &key, const QString &
     settings.connectOptions += key + QLatin1Char('=') + libpqQuoted(value);
 }
 
-// The server may be unreachable; fail within a reasonable time rather than hang the window.
-void finishPostgreSql(ConnectionSettings &settings)
+// Unless the string names them: a server that vanished fails a call within seconds rather than
+// when the kernel gives up (libpq tries each host of a list for connect_timeout; keepalives and
+// tcp_user_timeout notice a silent server mid-call), and of a list the server that takes writes
+// is chosen, since the directory is written.
+constexpr std::pair<const char *, const char *> postgreSqlDefaults[] = {
+    {"connect_timeout", "3"},
+    {"keepalives", "1"},
+    {"keepalives_idle", "2"},
+    {"keepalives_interval", "1"},
+    {"keepalives_count", "2"},
+    {"tcp_user_timeout", "4000"},
+    {"target_session_attrs", "read-write"},
+};
+
+// A PostgreSQL string as read, before its hosts and ports are checked against each other and
+// the driver's settings are made.
+struct PgDraft
 {
-    if (!settings.connectOptions.contains(QLatin1String("connect_timeout=")))
-        addOption(settings, QStringLiteral("connect_timeout"), QStringLiteral("15"));
+    ConnectionSettings settings;
+    QStringList hosts;
+    QStringList ports; // one for every host, or one per host; empty: the default port
+    QList<QPair<QString, QString>> options;
+    QString error;
+
+    void fail(const QString &why)
+    {
+        if (error.isEmpty())
+            error = why;
+    }
+    bool names(const QString &key) const
+    {
+        return std::any_of(options.cbegin(), options.cend(),
+                           [&key](const auto &option) { return option.first == key; });
+    }
+};
+
+// libpq takes one port for all hosts or one per host, an empty one meaning the default; it
+// refuses any other count only when it connects, so the string is refused here instead.
+void checkPorts(PgDraft &draft)
+{
+    if (std::all_of(draft.ports.cbegin(), draft.ports.cend(),
+                    [](const QString &port) { return port.isNull(); }))
+        draft.ports.clear(); // an address whose hosts name no port
+    int ignored = 0;
+    for (const QString &port : std::as_const(draft.ports)) {
+        if ((!port.isEmpty() || draft.ports.size() == 1) && !parsePort(port, &ignored))
+            draft.fail(QStringLiteral("The connection string has a bad port: ") + port);
+    }
+    const qsizetype hosts = std::max<qsizetype>(draft.hosts.size(), 1);
+    if (draft.ports.size() > 1 && draft.ports.size() != hosts)
+        draft.fail(QStringLiteral("The connection string gives %1 ports for %2 host(s): give one "
+                                  "port for all hosts, or one for each.")
+                       .arg(draft.ports.size())
+                       .arg(hosts));
+}
+
+// A list goes to the driver as libpq reads it: the hosts as the host name, the ports as an
+// option, since a port set on the connection would apply to every host.
+ConnectionSettings finishPostgreSql(PgDraft draft)
+{
+    checkPorts(draft);
+    if (!draft.error.isEmpty())
+        return invalid(draft.error);
+    ConnectionSettings &settings = draft.settings;
+    if (draft.hosts.size() > 1 || draft.ports.size() > 1) {
+        settings.hostName = draft.hosts.join(QLatin1Char(','));
+        if (!draft.ports.isEmpty()) {
+            settings.ports = draft.ports.join(QLatin1Char(','));
+            addOption(settings, QStringLiteral("port"), settings.ports);
+        }
+    } else {
+        settings.hostName = draft.hosts.value(0);
+        if (!draft.ports.isEmpty())
+            parsePort(draft.ports.constFirst(), &settings.port);
+    }
+    for (const auto &[key, value] : std::as_const(draft.options))
+        addOption(settings, key, value);
+    for (const auto &[key, value] : postgreSqlDefaults) {
+        if (!draft.names(QLatin1String(key)))
+            addOption(settings, QLatin1String(key), QLatin1String(value));
+    }
     settings.backend = DbBackend::PostgreSQL;
     settings.driver = QStringLiteral("QPSQL");
+    return settings;
 }
 
 QString percentDecoded(QStringView text)
@@ -168,10 +247,14 @@ QString percentDecoded(QStringView text)
     return QUrl::fromPercentEncoding(text.toUtf8());
 }
 
-// The "?key=value&..." part of a PostgreSQL address.
-template <typename Fail>
-void readUriQuery(QStringView uri, qsizetype from, ConnectionSettings &settings,
-                  QList<Span> *secrets, const Fail &fail)
+QStringList listed(const QString &value)
+{
+    return value.split(QLatin1Char(','));
+}
+
+// The "?key=value&..." part of a PostgreSQL address; a host or port given here replaces the
+// address's own.
+void readUriQuery(QStringView uri, qsizetype from, PgDraft &draft, QList<Span> *secrets)
 {
     while (from <= uri.size()) {
         qsizetype to = uri.indexOf(QLatin1Char('&'), from);
@@ -182,35 +265,58 @@ void readUriQuery(QStringView uri, qsizetype from, ConnectionSettings &settings,
         const QString key = percentDecoded(eq < 0 ? item : item.left(eq)).toLower();
         const QString value = eq < 0 ? QString() : percentDecoded(item.mid(eq + 1));
         if (key == QLatin1String("host"))
-            settings.hostName = value;
-        else if (key == QLatin1String("port")) {
-            if (!parsePort(value, &settings.port))
-                fail(QStringLiteral("The PostgreSQL address has a bad port: ") + value);
-        } else if (key == QLatin1String("user"))
-            settings.userName = value;
+            draft.hosts = listed(value);
+        else if (key == QLatin1String("port"))
+            draft.ports = listed(value);
+        else if (key == QLatin1String("user"))
+            draft.settings.userName = value;
         else if (key == QLatin1String("password")) {
-            settings.password = value;
+            draft.settings.password = value;
             if (eq >= 0 && eq + 1 < item.size())
                 secrets->append({from + eq + 1, to});
         } else if (key == QLatin1String("dbname"))
-            settings.databaseName = value;
+            draft.settings.databaseName = value;
         else if (!item.isEmpty())
-            addOption(settings, key, value); // libpq itself rejects what it does not know
+            draft.options.append({key, value}); // libpq itself rejects what it does not know
         from = to + 1;
     }
 }
 
-// "postgresql://user:password@host:port/db?key=value&...". The user part ends at the last "@";
+// "h1:5432,[::1]:5433,h3": each host, and its port where one is given (a null string where not).
+void readUriHosts(QStringView authority, PgDraft &draft)
+{
+    for (const QStringView entry : authority.split(QLatin1Char(','))) {
+        QStringView host = entry;
+        QString port;
+        if (entry.startsWith(QLatin1Char('['))) { // [IPv6]:port
+            const qsizetype close = entry.indexOf(QLatin1Char(']'));
+            if (close < 0) {
+                draft.fail(QStringLiteral("The PostgreSQL address has an unclosed \"[\"."));
+                return;
+            }
+            host = entry.mid(1, close - 1);
+            const QStringView after = entry.mid(close + 1);
+            if (after.startsWith(QLatin1Char(':')))
+                port = after.mid(1).toString();
+            else if (!after.isEmpty())
+                draft.fail(QStringLiteral("The PostgreSQL address has a bad host: ") +
+                           entry.toString());
+        } else if (const qsizetype colon = entry.lastIndexOf(QLatin1Char(':')); colon >= 0) {
+            host = entry.left(colon);
+            port = entry.mid(colon + 1).toString();
+        }
+        draft.hosts << percentDecoded(host);
+        draft.ports << port;
+    }
+}
+
+// "postgresql://user:password@h1:p1,h2:p2/db?key=value&...". The user part ends at the last "@";
 // query keys are percent-decoded. Where each password sits goes to `secrets`, even when the
 // address turns out to be bad, so that masking reads the string exactly as this does.
 ConnectionSettings parsePostgreSqlUri(QStringView uri, QList<Span> *secrets)
 {
-    ConnectionSettings settings;
-    QString error;
-    const auto fail = [&error](const QString &why) {
-        if (error.isEmpty())
-            error = why;
-    };
+    PgDraft draft;
+    ConnectionSettings &settings = draft.settings;
     const qsizetype begin = uri.indexOf(QLatin1String("://")) + 3;
     qsizetype restEnd = uri.size();
     const qsizetype q = uri.indexOf(QLatin1Char('?'), begin);
@@ -234,72 +340,69 @@ ConnectionSettings parsePostgreSqlUri(QStringView uri, QList<Span> *secrets)
         }
         authority = authority.mid(at + 1);
     }
-    QStringView host = authority;
-    if (authority.startsWith(QLatin1Char('['))) { // [IPv6]:port
-        const qsizetype close = authority.indexOf(QLatin1Char(']'));
-        if (close < 0) {
-            fail(QStringLiteral("The PostgreSQL address has an unclosed \"[\"."));
-        } else {
-            host = authority.mid(1, close - 1);
-            const QStringView after = authority.mid(close + 1);
-            if (after.startsWith(QLatin1Char(':')) && !parsePort(after.mid(1), &settings.port))
-                fail(QStringLiteral("The PostgreSQL address has a bad port: ") + after.toString());
-        }
-    } else if (const qsizetype colon = authority.lastIndexOf(QLatin1Char(':')); colon >= 0) {
-        host = authority.left(colon);
-        if (!parsePort(authority.mid(colon + 1), &settings.port))
-            fail(QStringLiteral("The PostgreSQL address has a bad port: ") +
-                 authority.mid(colon + 1).toString());
-    }
-    settings.hostName = percentDecoded(host);
-
+    readUriHosts(authority, draft);
     if (q >= 0)
-        readUriQuery(uri, q + 1, settings, secrets, fail);
-    if (!error.isEmpty())
-        return invalid(error);
-    finishPostgreSql(settings);
-    return settings;
+        readUriQuery(uri, q + 1, draft, secrets);
+    return finishPostgreSql(std::move(draft));
+}
+
+bool isOneOf(const QString &key, std::initializer_list<const char *> names)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [&key](const char *name) { return key == QLatin1String(name); });
+}
+
+// Settings libpq knows by these names, also written with blanks for underscores as the
+// key-value form's other settings are.
+QString libpqOption(const QString &key)
+{
+    static const char *const passed[] = {
+        "connect_timeout",     "sslmode",          "service",
+        "application_name",    "keepalives",       "keepalives_idle",
+        "keepalives_interval", "keepalives_count", "tcp_user_timeout",
+        "target_session_attrs"};
+    QString name = key;
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    if (isOneOf(name, {"timeout", "connect timeout"}))
+        return QStringLiteral("connect_timeout");
+    if (name == QLatin1String("ssl_mode"))
+        return QStringLiteral("sslmode");
+    if (name == QLatin1String("target_session_attributes")) // as Npgsql names it
+        return QStringLiteral("target_session_attrs");
+    for (const char *option : passed) {
+        if (name == QLatin1String(option))
+            return name;
+    }
+    return QString();
 }
 
 ConnectionSettings parsePostgreSqlKeys(const KeyValues &pairs)
 {
-    ConnectionSettings settings;
+    PgDraft draft;
+    ConnectionSettings &settings = draft.settings;
     for (const KeyValue &item : pairs) {
         const QString &key = item.key;
         const QString &value = item.value;
         if (key == QLatin1String("provider"))
             continue;
-        if (key == QLatin1String("host") || key == QLatin1String("server"))
-            settings.hostName = value;
-        else if (key == QLatin1String("port")) {
-            if (!parsePort(value, &settings.port))
-                return invalid(QStringLiteral("The connection string has a bad Port: ") + value);
-        } else if (key == QLatin1String("database") || key == QLatin1String("initial catalog") ||
-                   key == QLatin1String("dbname"))
+        if (isOneOf(key, {"host", "server"}))
+            draft.hosts = listed(value);
+        else if (key == QLatin1String("port"))
+            draft.ports = listed(value);
+        else if (isOneOf(key, {"database", "initial catalog", "dbname"}))
             settings.databaseName = value;
-        else if (key == QLatin1String("user id") || key == QLatin1String("userid") ||
-                 key == QLatin1String("user") || key == QLatin1String("username") ||
-                 key == QLatin1String("user name") || key == QLatin1String("uid"))
+        else if (isOneOf(key, {"user id", "userid", "user", "username", "user name", "uid"}))
             settings.userName = value;
-        else if (key == QLatin1String("password") || key == QLatin1String("pwd"))
+        else if (isPasswordKey(key))
             settings.password = value;
-        else if (key == QLatin1String("timeout") || key == QLatin1String("connect timeout") ||
-                 key == QLatin1String("connect_timeout"))
-            addOption(settings, QStringLiteral("connect_timeout"), value);
-        else if (key == QLatin1String("ssl mode") || key == QLatin1String("sslmode"))
-            addOption(settings, QStringLiteral("sslmode"), value);
-        else if (key == QLatin1String("service")) // a service of ~/.pg_service.conf
-            addOption(settings, QStringLiteral("service"), value);
-        else if (key == QLatin1String("application name") ||
-                 key == QLatin1String("application_name"))
-            addOption(settings, QStringLiteral("application_name"), value);
+        else if (const QString option = libpqOption(key); !option.isEmpty())
+            draft.options.append({option, value});
         else
             return invalid(QStringLiteral("The PostgreSQL connection string has an unknown "
                                           "setting \"%1\".")
                                .arg(key));
     }
-    finishPostgreSql(settings);
-    return settings;
+    return finishPostgreSql(std::move(draft));
 }
 
 enum class Form { Empty, SQLitePath, PostgreSqlUri, Odbc, OleDb };
@@ -411,10 +514,11 @@ ConnectionSettings ParseConnectionString(const QString &connection)
     return parseKeyValueString(text);
 }
 
-QString MaskPasswords(const QString &connection)
+namespace {
+
+// Where the passwords sit in the string, read as parsing and the ODBC driver read it.
+QList<Span> passwordSpans(QStringView text)
 {
-    qsizetype leading = 0;
-    const QStringView text = trimmedView(connection, &leading);
     QList<Span> secrets;
     switch (formOf(text)) {
     case Form::PostgreSqlUri:
@@ -428,11 +532,46 @@ QString MaskPasswords(const QString &connection)
     case Form::SQLitePath:
         break;
     }
+    return secrets;
+}
+
+} // namespace
+
+QString MaskPasswords(const QString &connection)
+{
+    qsizetype leading = 0;
+    const QStringView text = trimmedView(connection, &leading);
+    const QList<Span> secrets = passwordSpans(text);
     QString masked = connection;
     // Spans come in reading order and never overlap; replace from the back so earlier ones keep
     // their place.
     for (auto span = secrets.crbegin(); span != secrets.crend(); ++span)
         masked.replace(leading + span->from, span->to - span->from, QStringLiteral("***"));
+    return masked;
+}
+
+QString MaskPasswordsIn(const QString &message, const QString &connection)
+{
+    qsizetype leading = 0;
+    const QStringView text = trimmedView(connection, &leading);
+    // Each password as written, and as a driver reads it: decoded, or without quotes or braces.
+    QStringList secrets{ParseConnectionString(connection).password};
+    for (const Span &span : passwordSpans(text)) {
+        const QStringView written = text.mid(span.from, span.to - span.from);
+        secrets << written.toString() << percentDecoded(written);
+    }
+    for (const KeyValue &item : readItems(text)) {
+        if (isPasswordKey(item.key))
+            secrets << item.value;
+    }
+    // The longest first, so that no piece of one is left beside the mask of a shorter one.
+    std::sort(secrets.begin(), secrets.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    QString masked = message;
+    for (const QString &secret : std::as_const(secrets)) {
+        if (!secret.isEmpty())
+            masked.replace(secret, QStringLiteral("***"));
+    }
     return masked;
 }
 
@@ -457,7 +596,9 @@ QString PostgreSqlConnectionString(const ConnectionSettings &settings)
     QString text = QStringLiteral("Provider=PostgreSQL");
     if (!settings.hostName.isEmpty())
         text += QStringLiteral(";Host=") + quoted(settings.hostName);
-    if (settings.port > 0)
+    if (!settings.ports.isEmpty())
+        text += QStringLiteral(";Port=") + settings.ports;
+    else if (settings.port > 0)
         text += QStringLiteral(";Port=") + QString::number(settings.port);
     if (!settings.databaseName.isEmpty())
         text += QStringLiteral(";Database=") + quoted(settings.databaseName);

@@ -5,8 +5,14 @@
 // PostgreSQL:  "postgresql://user:password@host:port/db?option=value" (host may be a percent-
 //              encoded socket folder, or given as ?host=/folder), or
 //              "Provider=PostgreSQL;Host=...;Port=...;Database=...;User ID=...;Password=..."
-//              A host starting with "/" is the folder of the server's Unix socket.
+//              A host starting with "/" is the folder of the server's Unix socket. Either form
+//              may list hosts ("h1:5432,h2:5433", "Host=h1,h2;Port=5432,5433"), which libpq
+//              tries in turn; the server chosen is the one that takes writes unless the string
+//              sets target_session_attrs. Timeouts and keepalives have defaults of ours that
+//              the string may override.
 // ODBC:        anything holding "Driver=" or "DSN=", handed to the driver unchanged.
+
+#include <ArdentaExport.h>
 
 #include <QList>
 #include <QPair>
@@ -19,8 +25,9 @@ struct ConnectionSettings
     DbBackend backend = DbBackend::Invalid;
     QString driver;       // QtSql driver name
     QString databaseName; // file path, database name, or the whole ODBC string
-    QString hostName;
-    int port = -1;
+    QString hostName;     // one host, or a comma-separated list
+    int port = -1;        // the one host's port
+    QString ports;        // a list's ports, "5432,5433" or one for all (also in connectOptions)
     QString userName;
     QString password;
     QString connectOptions; // driver options, "key=value;key=value"
@@ -34,7 +41,11 @@ ConnectionSettings ParseConnectionString(const QString &connection);
 // The same string with every password value replaced by "***", fit for the error log. It reads
 // the string exactly as ParseConnectionString does (for ODBC strings: as OdbcAttributes does).
 // Key-value strings have one reading: values in quotes or braces are kept whole.
-QString MaskPasswords(const QString &connection);
+ARDENTA_EXPORT QString MaskPasswords(const QString &connection);
+
+// A message about the connection (a driver's or the database's words) with every password the
+// string holds, as written or as read, replaced by "***".
+QString MaskPasswordsIn(const QString &message, const QString &connection);
 
 // An ODBC string's attributes as (lower-case key, value), braces taken off: "PWD={a;b}}c}"
 // gives ("pwd", "a;b}c"). A value in quotes is kept whole too, so a password is never read in

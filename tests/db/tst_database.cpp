@@ -13,47 +13,100 @@
 
 #include <QFile>
 #include <QTest>
+#include <thread>
 
 class tst_Database : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Each form as the driver gets it, and as the log shows it. "parsed" is
+    // "backend|database|host|port|user|password", or "invalid|words of the reason"; "options"
+    // lists driver options the row must carry; "masked" is empty where the log shows the
+    // string unchanged.
     void connectionStrings_data()
     {
-        // "backend|database|host|port|user|password", or "invalid".
         QTest::addColumn<QString>("connection");
         QTest::addColumn<QString>("parsed");
-        static const char *const rows[][3] = {
-            {"data_source", "Data Source=/tmp/a b.db", "sqlite|/tmp/a b.db||-1||"},
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("masked");
+        static const char *const rows[][5] = {
+            {"data_source", "Data Source=/tmp/a b.db", "sqlite|/tmp/a b.db||-1||", "", ""},
             {"provider_sqlite_quoted", "Provider=SQLite; data source = \"/tmp/x;y.db\"",
-             "sqlite|/tmp/x;y.db||-1||"},
+             "sqlite|/tmp/x;y.db||-1||", "", ""},
             {"pg_uri", "postgresql://ann:p%40ss@127.0.0.1:5433/staff",
-             "pg|staff|127.0.0.1|5433|ann|p@ss"},
-            {"pg_uri_socket", "postgres://ann@%2Ftmp%2Fpg/staff", "pg|staff|/tmp/pg|-1|ann|"},
+             "pg|staff|127.0.0.1|5433|ann|p@ss", "", "postgresql://ann:***@127.0.0.1:5433/staff"},
+            {"pg_uri_socket", "postgres://ann@%2Ftmp%2Fpg/staff", "pg|staff|/tmp/pg|-1|ann|", "",
+             ""},
+            {"pg_uri_hosts", "postgresql://ann:pw@db1:5433,db2:5434/staff?target_session_attrs=any",
+             "pg|staff|db1,db2|-1|ann|pw", "port=5433,5434 target_session_attrs=any",
+             "postgresql://ann:***@db1:5433,db2:5434/staff?target_session_attrs=any"},
+            {"pg_uri_ipv6_and_no_port", "postgresql://ann@[::1]:5433,[fe80::2],db3/staff",
+             "pg|staff|::1,fe80::2,db3|-1|ann|", "port=5433,, target_session_attrs=read-write", ""},
+            {"pg_uri_query_hosts",
+             "postgresql:///staff?host=/tmp/a,/tmp/b&port=5432&password=x%26y&user=ann",
+             "pg|staff|/tmp/a,/tmp/b|-1|ann|x&y", "port=5432",
+             "postgresql:///staff?host=/tmp/a,/tmp/b&port=5432&password=***&user=ann"},
+            {"pg_uri_service", "postgresql:///?service=pair&keepalives_idle=30", "pg|||-1||",
+             "service=pair keepalives_idle=30 target_session_attrs=read-write", ""},
             {"pg_keys",
              "Provider=PostgreSQL;Host=/tmp/s;Port=5432;Database=d;User ID=u;Password='a;b'",
-             "pg|d|/tmp/s|5432|u|a;b"},
-            {"pg_service", "Provider=PostgreSQL;Service=ardenta", "pg|||-1||"},
-            {"jet_provider", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb", "invalid"},
-            {"bad_port", "Provider=PostgreSQL;Host=h;Port=x", "invalid"},
-            {"plain_path", "/tmp/a.db", "invalid"},
+             "pg|d|/tmp/s|5432|u|a;b",
+             "connect_timeout=3 keepalives=1 keepalives_idle=2 keepalives_interval=1 "
+             "keepalives_count=2 tcp_user_timeout=4000 target_session_attrs=read-write",
+             "Provider=PostgreSQL;Host=/tmp/s;Port=5432;Database=d;User ID=u;Password=***"},
+            {"pg_keys_hosts",
+             "Provider=PostgreSQL;Host=h1,h2;Port=5433,5434;Pwd={x;y};Timeout=9;"
+             "Target Session Attributes=prefer-standby",
+             "pg||h1,h2|-1||x;y",
+             "port=5433,5434 connect_timeout=9 target_session_attrs=prefer-standby",
+             "Provider=PostgreSQL;Host=h1,h2;Port=5433,5434;Pwd=***;Timeout=9;"
+             "Target Session Attributes=prefer-standby"},
+            {"pg_keys_one_port_for_all", "Provider=PostgreSQL;Host=h1,h2,h3;Port=6432",
+             "pg||h1,h2,h3|-1||", "port=6432", ""},
+            {"pg_service", "Provider=PostgreSQL;Service=ardenta", "pg|||-1||",
+             "service=ardenta target_session_attrs=read-write", ""},
+            {"ports_short_of_hosts", "Provider=PostgreSQL;Host=a,b,c;Port=1,2;Password=pw",
+             "invalid|2 ports for 3 host", "",
+             "Provider=PostgreSQL;Host=a,b,c;Port=1,2;Password=***"},
+            {"ports_beyond_hosts", "postgresql://:pw@h1/x?port=1,2", "invalid|2 ports for 1 host",
+             "", "postgresql://:***@h1/x?port=1,2"},
+            {"unclosed_bracket", "postgresql://[::1:5432/x", "invalid|unclosed", "", ""},
+            {"jet_provider", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb", "invalid|Jet",
+             "", ""},
+            {"bad_port", "Provider=PostgreSQL;Host=h;Port=x", "invalid|bad port", "", ""},
+            {"plain_path", "/tmp/a.db", "invalid|not understood", "", ""},
         };
         for (const auto &row : rows)
-            QTest::newRow(row[0]) << QString(row[1]) << QString(row[2]);
+            QTest::newRow(row[0]) << QString(row[1]) << QString(row[2]) << QString(row[3])
+                                  << QString(row[4]);
     }
     void connectionStrings()
     {
         QFETCH(QString, connection);
+        QFETCH(QString, parsed);
+        QFETCH(QString, options);
+        QFETCH(QString, masked);
         const ConnectionSettings s = ParseConnectionString(connection);
-        const char *const backends[] = {"invalid", "sqlite", "pg", "odbc"};
-        QString parsed = QLatin1String(backends[int(s.backend)]);
-        if (s.isValid())
-            parsed = QStringList({parsed, s.databaseName, s.hostName, QString::number(s.port),
-                                  s.userName, s.password})
-                         .join(u'|');
-        QVERIFY(s.isValid() || !s.error.isEmpty());
-        QTEST(parsed, "parsed");
+        if (parsed.startsWith(QLatin1String("invalid|"))) {
+            QVERIFY(!s.isValid());
+            QVERIFY2(s.error.contains(parsed.mid(8)), qPrintable(s.error));
+        } else {
+            const char *const backends[] = {"invalid", "sqlite", "pg", "odbc"};
+            QCOMPARE(QStringList({QLatin1String(backends[int(s.backend)]), s.databaseName,
+                                  s.hostName, QString::number(s.port), s.userName, s.password})
+                         .join(u'|'),
+                     parsed);
+        }
+        QHash<QString, QString> given;
+        for (const QString &item : s.connectOptions.split(u';', Qt::SkipEmptyParts)) {
+            const QString value = item.section(u'=', 1);
+            given.insert(item.section(u'=', 0, 0), value.mid(1, value.size() - 2)); // unquoted
+        }
+        for (const QString &option : options.split(u' ', Qt::SkipEmptyParts))
+            QCOMPARE(option.section(u'=', 0, 0) + u'=' + given.value(option.section(u'=', 0, 0)),
+                     option);
+        QCOMPARE(MaskPasswords(connection), masked.isEmpty() ? connection : masked);
     }
 
     // Batches as the SQLite adapter splits them. A literal alone stays a statement: on both
@@ -199,6 +252,44 @@ private Q_SLOTS:
             QCOMPARE(ConnectionPool::OpenCount(), opened + (direct ? 3 : 2));
         }
         QCOMPARE(home.logEntryCount(), odbc && db.onPostgreSql() ? 2 : 0);
+    }
+
+    // The server ends the connection under a call (57P01): a read runs again on a fresh
+    // connection, unnoticed; a write fails with the server's reason and is not repeated, since
+    // it may have committed; the call after it starts afresh.
+    void connectionLostUnderACall()
+    {
+        TestHome home;
+        DbFixture db(QStringLiteral("postgresql"));
+        if (db.skipped())
+            QSKIP(qPrintable(db.problem()));
+        QVERIFY2(db.ready(), qPrintable(db.problem()));
+        const QString connection = db.connection();
+        const auto underKill = [&db, &connection](const std::function<bool()> &call) {
+            const QString pid = GetRecordset(connection, QStringLiteral("Select pg_backend_pid()"))
+                                    ->value(0, 0)
+                                    .toString();
+            std::thread killer([&db, pid] {
+                QTest::qSleep(300);
+                db.exec(QStringLiteral("Select pg_terminate_backend(%1)").arg(pid));
+            });
+            const bool ok = call();
+            killer.join();
+            return ok;
+        };
+        const QString late = QStringLiteral("Select 'late' From pg_sleep(1)");
+        QVERIFY(underKill([&] { return GetRecordset(connection, late) != nullptr; }));
+        QCOMPARE(home.logEntryCount(), 0);
+        QVERIFY(!underKill([&] {
+            return ExcuteSQL(connection, QStringLiteral("Insert Into Clerk(Clerk_NO) ") + late);
+        }));
+        QVERIFY2(LastDatabaseFailure().contains(QStringLiteral("terminating connection")),
+                 qPrintable(LastDatabaseFailure()));
+        QCOMPARE(db.count(QStringLiteral("Clerk")), 0);
+        QVERIFY(
+            ExcuteSQL(connection, QStringLiteral("Insert Into Clerk(Clerk_NO) Values('next')")));
+        QVERIFY(LastDatabaseFailure().isEmpty());
+        QCOMPARE(home.logEntryCount(), 1);
     }
 };
 
