@@ -44,27 +44,27 @@ private Q_SLOTS:
         TestHome home;
         DbFixture db;
         const QString file = db.sqliteFile();
-        const QString own = QStringLiteral("OnLine Where UserIP='127.0.0.5'");
-        Presence presence({db.connection(), QStringLiteral("127.0.0.5"), QStringLiteral("ann"), 1});
+        const QString own = "OnLine Where UserIP='127.0.0.5'";
+        Presence presence({db.connection(), "127.0.0.5", "ann", 1});
         presence.Start();
         QTRY_COMPARE(db.count(own), 1);
         for (const int outage : {1, 2}) {
-            QVERIFY(QFile::rename(file, file + QStringLiteral(".away")));
+            QVERIFY(QFile::rename(file, file + ".away"));
             QTest::qWait(3500); // three refreshes
             QCOMPARE(home.logEntryCount(), outage);
-            QVERIFY(QFile::rename(file + QStringLiteral(".away"), file));
-            db.exec(QStringLiteral("Delete From OnLine")); // aged out by another host meanwhile
+            QVERIFY(QFile::rename(file + ".away", file));
+            db.exec("Delete From OnLine"); // aged out by another host meanwhile
             QTRY_COMPARE(db.count(own), 1);
         }
-        QVERIFY(home.logText().contains(QStringLiteral("Refresh,模块:Presence")));
+        QVERIFY(home.logText().contains("Refresh,模块:Presence"));
     }
 
     void newOnceLateCommitsCaught()
     {
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("seen.ini"));
-        const QString connection = QStringLiteral("postgresql://ann:s3cret@db1/staff");
-        SeenNotices seen(connection, QStringLiteral(" ann "), file);
+        const QString file = dir.filePath("seen.ini");
+        const QString connection = "postgresql://ann:s3cret@db1/staff";
+        SeenNotices seen(connection, " ann ", file);
         QVERIFY(!seen.Known());
         seen.Begin(5);
         QCOMPARE(seen.TakeNew({3, 4, 5}), QList<qint64>());
@@ -74,17 +74,17 @@ private Q_SLOTS:
         QVERIFY(!seen.Shown(8));
         QCOMPARE(seen.TakeNew({3, 4, 5, 7, 8}), QList<qint64>{7});
         QCOMPARE(seen.TakeNew({3, 4, 5, 6, 7, 8, 9}), (QList<qint64>{6, 9}));
-        QVERIFY(seen.IsOwn(QStringLiteral("ann")) && !seen.IsOwn(QStringLiteral("anna")));
+        QVERIFY(seen.IsOwn("ann") && !seen.IsOwn("anna"));
         QString error;
         QVERIFY(seen.Save(&error));
 
-        SeenNotices again(connection, QStringLiteral("ann"), file);
+        SeenNotices again(connection, "ann", file);
         QVERIFY(again.Known());
         QCOMPARE(again.From(), 9 - SeenNotices::Overlap + 1);
         QVERIFY(!again.Shown(9));
         QCOMPARE(again.TakeNew({6, 7, 9, 10}), QList<qint64>{10});
         QVERIFY(!again.Shown(9 - SeenNotices::Overlap)); // below the overlap: looked at long ago
-        QVERIFY(!SeenNotices(connection, QStringLiteral("bob"), file).Known());
+        QVERIFY(!SeenNotices(connection, "bob", file).Known());
         QFile written(file);
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QByteArray text = written.readAll();
@@ -94,11 +94,11 @@ private Q_SLOTS:
     void burstReadOnceJudgedEach()
     {
         const TestHome home;
-        qputenv("XDG_STATE_HOME", home.file(QStringLiteral("state")).toUtf8());
+        qputenv("XDG_STATE_HOME", home.file("state").toUtf8());
         const DbFixture db;
         QVERIFY2(db.ready(), qPrintable(db.problem()));
-        db.addNotice(QStringLiteral("2024-05-01 10:00:00"), "bob", "Lunch at noon");
-        NoticeWatchWorker worker({db.connection(), QStringLiteral("ann")});
+        db.addNotice("2024-05-01 10:00:00", "bob", "Lunch at noon");
+        NoticeWatchWorker worker({db.connection(), "ann"});
         const QSignalSpy found(&worker, &NoticeWatchWorker::found);
         const QSignalSpy forged(&worker, &NoticeWatchWorker::notFound);
         QVERIFY(worker.queue({"director", "Lunch at", "10.0.0.1:1"}));
@@ -121,15 +121,15 @@ private Q_SLOTS:
     void liveOnceWhicheverWayFirst()
     {
         const TestHome home;
-        qputenv("XDG_STATE_HOME", home.file(QStringLiteral("state")).toUtf8());
+        qputenv("XDG_STATE_HOME", home.file("state").toUtf8());
         DB_FIXTURE(db);
-        const bool announced = db.engine() == QLatin1String("postgresql");
+        const bool announced = db.engine() == "postgresql";
         const auto add = [&db](const char *who, const char *text) {
-            db.addNotice(QStringLiteral("2024-05-01 10:00:00"), QLatin1String(who), text);
+            db.addNotice("2024-05-01 10:00:00", QLatin1String(who), text);
             return db.noticeId(QLatin1String(text)).toLongLong();
         };
         add("bob", "before the first start");
-        NoticeWatchWorker worker({db.connection(), QStringLiteral("ann"), announced ? 3600 : 1});
+        NoticeWatchWorker worker({db.connection(), "ann", announced ? 3600 : 1});
         const QSignalSpy found(&worker, &NoticeWatchWorker::found);
         const QSignalSpy caughtUp(&worker, &NoticeWatchWorker::caughtUp);
         const QSignalSpy changed(&worker, &NoticeWatchWorker::changed);
