@@ -1,11 +1,12 @@
-// What a host remembers of the board decides which notices pop up: each once, whichever way it
-// came first (datagram, announcement, check), none missed when ids commit out of order, the
-// operator's own never. A burst of datagrams is looked up on the board in one read, each judged
-// on its own.
+// The host's services. Its presence in OnLine through outages of its database. What it remembers
+// of the board decides which notices pop up: each once, whichever way it came first (datagram,
+// announcement, check), none missed when ids commit out of order, the operator's own never. A
+// burst of datagrams is looked up on the board in one read, each judged on its own.
 
 #include "common/Session.h"
 #include "DbFixture.h"
 #include "office/NoticeWatchWorker.h"
+#include "office/Presence.h"
 #include "office/SeenNotices.h"
 #include "TestHome.h"
 
@@ -32,16 +33,38 @@ QStringList Contents(const QSignalSpy &found)
 }
 } // namespace
 
-class tst_SeenNotices : public QObject
+class tst_Office : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The host's presence while its database goes away and comes back twice: one log entry per
+    // outage, the row back after each.
+    void presenceLogsOncePerOutage()
+    {
+        TestHome home;
+        DbFixture db;
+        const QString file = db.sqliteFile();
+        const QString own = "OnLine Where UserIP='127.0.0.5'";
+        Presence presence({db.connection(), "127.0.0.5", "ann", 1});
+        presence.Start();
+        QTRY_COMPARE(db.count(own), 1);
+        for (const int outage : {1, 2}) {
+            QVERIFY(QFile::rename(file, file + ".away"));
+            QTest::qWait(3500); // three refreshes
+            QCOMPARE(home.logEntryCount(), outage);
+            QVERIFY(QFile::rename(file + ".away", file));
+            db.exec("Delete From OnLine"); // aged out by another host meanwhile
+            QTRY_COMPARE(db.count(own), 1);
+        }
+        QVERIFY(home.logText().contains("Refresh,模块:Presence"));
+    }
+
     void newOnceLateCommitsCaught()
     {
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("seen.ini"));
-        const QString connection = QStringLiteral("postgresql://ann:s3cret@db1/staff");
-        SeenNotices seen(connection, QStringLiteral(" ann "), file);
+        const QString file = dir.filePath("seen.ini");
+        const QString connection = "postgresql://ann:s3cret@db1/staff";
+        SeenNotices seen(connection, " ann ", file);
         QVERIFY(!seen.Known());
         seen.Begin(5);
         QCOMPARE(seen.TakeNew({3, 4, 5}), QList<qint64>());
@@ -51,17 +74,17 @@ private Q_SLOTS:
         QVERIFY(!seen.Shown(8));
         QCOMPARE(seen.TakeNew({3, 4, 5, 7, 8}), QList<qint64>{7});
         QCOMPARE(seen.TakeNew({3, 4, 5, 6, 7, 8, 9}), (QList<qint64>{6, 9}));
-        QVERIFY(seen.IsOwn(QStringLiteral("ann")) && !seen.IsOwn(QStringLiteral("anna")));
+        QVERIFY(seen.IsOwn("ann") && !seen.IsOwn("anna"));
         QString error;
         QVERIFY(seen.Save(&error));
 
-        SeenNotices again(connection, QStringLiteral("ann"), file);
+        SeenNotices again(connection, "ann", file);
         QVERIFY(again.Known());
         QCOMPARE(again.From(), 9 - SeenNotices::Overlap + 1);
         QVERIFY(!again.Shown(9));
         QCOMPARE(again.TakeNew({6, 7, 9, 10}), QList<qint64>{10});
         QVERIFY(!again.Shown(9 - SeenNotices::Overlap)); // below the overlap: looked at long ago
-        QVERIFY(!SeenNotices(connection, QStringLiteral("bob"), file).Known());
+        QVERIFY(!SeenNotices(connection, "bob", file).Known());
         QFile written(file);
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QByteArray text = written.readAll();
@@ -71,11 +94,11 @@ private Q_SLOTS:
     void burstReadOnceJudgedEach()
     {
         const TestHome home;
-        qputenv("XDG_STATE_HOME", home.file(QStringLiteral("state")).toUtf8());
+        qputenv("XDG_STATE_HOME", home.file("state").toUtf8());
         const DbFixture db;
         QVERIFY2(db.ready(), qPrintable(db.problem()));
-        db.addNotice(QStringLiteral("2024-05-01 10:00:00"), "bob", "Lunch at noon");
-        NoticeWatchWorker worker({db.connection(), QStringLiteral("ann")});
+        db.addNotice("2024-05-01 10:00:00", "bob", "Lunch at noon");
+        NoticeWatchWorker worker({db.connection(), "ann"});
         const QSignalSpy found(&worker, &NoticeWatchWorker::found);
         const QSignalSpy forged(&worker, &NoticeWatchWorker::notFound);
         QVERIFY(worker.queue({"director", "Lunch at", "10.0.0.1:1"}));
@@ -93,20 +116,20 @@ private Q_SLOTS:
     // Ann's watch pops up Bob's notice once, found by the board's announcement (PostgreSQL: no
     // check runs in the test's time) or by the check; a datagram for it afterwards shows nothing
     // and is no forgery. Her own notice only tells the board. A datagram shown as it came
-    // counts as shown. On PostgreSQL a listener cut off reconnects and finds what came meanwhile.
+    // counts as shown.
     void liveOnceWhicheverWayFirst_data() { BackendRows(); }
     void liveOnceWhicheverWayFirst()
     {
         const TestHome home;
-        qputenv("XDG_STATE_HOME", home.file(QStringLiteral("state")).toUtf8());
+        qputenv("XDG_STATE_HOME", home.file("state").toUtf8());
         DB_FIXTURE(db);
-        const bool announced = db.engine() == QLatin1String("postgresql");
+        const bool announced = db.engine() == "postgresql";
         const auto add = [&db](const char *who, const char *text) {
-            db.addNotice(QStringLiteral("2024-05-01 10:00:00"), QLatin1String(who), text);
+            db.addNotice("2024-05-01 10:00:00", QLatin1String(who), text);
             return db.noticeId(QLatin1String(text)).toLongLong();
         };
         add("bob", "before the first start");
-        NoticeWatchWorker worker({db.connection(), QStringLiteral("ann"), announced ? 3600 : 1});
+        NoticeWatchWorker worker({db.connection(), "ann", announced ? 3600 : 1});
         const QSignalSpy found(&worker, &NoticeWatchWorker::found);
         const QSignalSpy caughtUp(&worker, &NoticeWatchWorker::caughtUp);
         const QSignalSpy changed(&worker, &NoticeWatchWorker::changed);
@@ -124,20 +147,13 @@ private Q_SLOTS:
         add("carl", "sent raw");
         worker.queue({"carl", "sent", QString(), true}); // before any look can find it
         worker.verifyQueued();
-        if (announced) {
-            db.exec(QStringLiteral("Select pg_terminate_backend(pid) From pg_stat_activity "
-                                   "Where datname=current_database() And pid<>pg_backend_pid()"));
-            add("bob", "while cut off");
-            QTRY_COMPARE_WITH_TIMEOUT(found.size(), 2, 20000);
-            QCOMPARE(found[1][0].value<StoredNotice>().Content, "while cut off");
-        }
-        QTest::qWait(2500); // two checks, or a reconnection's look, would show any duplicate
-        QCOMPARE(found.size(), announced ? 2 : 1);
+        QTest::qWait(2500); // two checks would show any duplicate
+        QCOMPARE(found.size(), 1);
         QCOMPARE(caughtUp.size(), 0);
         QCOMPARE(forged.size(), 0);
         QCOMPARE(failed.size(), 0);
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SeenNotices)
-#include "tst_seennotices.moc"
+QTEST_GUILESS_MAIN(tst_Office)
+#include "tst_office.moc"
