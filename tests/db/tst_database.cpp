@@ -126,56 +126,54 @@ private Q_SLOTS:
         QTest::addColumn<QString>("parsed");
         QTest::addColumn<QString>("options");
         QTest::addColumn<QString>("masked");
-        static const char *const rows[][5] = {
-            {"data_source", "Data Source=/tmp/a b.db", "sqlite|/tmp/a b.db||-1||", "", ""},
-            {"provider_sqlite_quoted", "Provider=SQLite; data source = \"/tmp/x;y.db\"",
-             "sqlite|/tmp/x;y.db||-1||", "", ""},
-            {"pg_uri", "postgresql://ann:p%40ss@127.0.0.1:5433/staff",
-             "pg|staff|127.0.0.1|5433|ann|p@ss", "", "postgresql://ann:***@127.0.0.1:5433/staff"},
-            {"pg_uri_socket", "postgres://ann@%2Ftmp%2Fpg/staff", "pg|staff|/tmp/pg|-1|ann|", "",
-             ""},
-            {"pg_uri_hosts", "postgresql://ann:pw@db1:5433,db2:5434/staff?target_session_attrs=any",
-             "pg|staff|db1,db2|-1|ann|pw", "port=5433,5434 target_session_attrs=any",
-             "postgresql://ann:***@db1:5433,db2:5434/staff?target_session_attrs=any"},
-            {"pg_uri_ipv6_and_no_port", "postgresql://ann@[::1]:5433,[fe80::2],db3/staff",
-             "pg|staff|::1,fe80::2,db3|-1|ann|", "port=5433,, target_session_attrs=read-write", ""},
-            {"pg_uri_query_hosts",
-             "postgresql:///staff?host=/tmp/a,/tmp/b&port=5432&password=x%26y&user=ann",
-             "pg|staff|/tmp/a,/tmp/b|-1|ann|x&y", "port=5432",
-             "postgresql:///staff?host=/tmp/a,/tmp/b&port=5432&password=***&user=ann"},
-            {"pg_uri_service", "postgresql:///?service=pair&keepalives_idle=30", "pg|||-1||",
-             "service=pair keepalives_idle=30 target_session_attrs=read-write", ""},
-            {"pg_keys",
-             "Provider=PostgreSQL;Host=/tmp/s;Port=5432;Database=d;User ID=u;Password='a;b'",
-             "pg|d|/tmp/s|5432|u|a;b",
-             "connect_timeout=3 keepalives=1 keepalives_idle=2 keepalives_interval=1 "
-             "keepalives_count=2 tcp_user_timeout=4000 target_session_attrs=read-write",
-             "Provider=PostgreSQL;Host=/tmp/s;Port=5432;Database=d;User ID=u;Password=***"},
-            {"pg_keys_hosts",
-             "Provider=PostgreSQL;Host=h1,h2;Port=5433,5434;Pwd={x;y};Timeout=9;"
-             "Target Session Attributes=prefer-standby",
-             "pg||h1,h2|-1||x;y",
-             "port=5433,5434 connect_timeout=9 target_session_attrs=prefer-standby",
-             "Provider=PostgreSQL;Host=h1,h2;Port=5433,5434;Pwd=***;Timeout=9;"
-             "Target Session Attributes=prefer-standby"},
-            {"pg_keys_one_port_for_all", "Provider=PostgreSQL;Host=h1,h2,h3;Port=6432",
-             "pg||h1,h2,h3|-1||", "port=6432", ""},
-            {"pg_service", "Provider=PostgreSQL;Service=ardenta", "pg|||-1||",
-             "service=ardenta target_session_attrs=read-write", ""},
-            {"ports_short_of_hosts", "Provider=PostgreSQL;Host=a,b,c;Port=1,2;Password=pw",
-             "invalid|2 ports for 3 host", "",
-             "Provider=PostgreSQL;Host=a,b,c;Port=1,2;Password=***"},
-            {"ports_beyond_hosts", "postgresql://:pw@h1/x?port=1,2", "invalid|2 ports for 1 host",
-             "", "postgresql://:***@h1/x?port=1,2"},
-            {"unclosed_bracket", "postgresql://[::1:5432/x", "invalid|unclosed", "", ""},
-            {"jet_provider", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb", "invalid|Jet",
-             "", ""},
-            {"bad_port", "Provider=PostgreSQL;Host=h;Port=x", "invalid|bad port", "", ""},
-            {"plain_path", "/tmp/a.db", "invalid|not understood", "", ""},
+        const auto row = [](const char *tag, const char *connection, const char *parsed,
+                            const char *options = "", const char *masked = "") {
+            QTest::newRow(tag) << QString(connection) << QString(parsed) << QString(options)
+                               << QString(masked);
         };
-        for (const auto &row : rows)
-            QTest::newRow(row[0]) << QString(row[1]) << QString(row[2]) << QString(row[3])
-                                  << QString(row[4]);
+        row("data_source", "Data Source=/tmp/a b.db", "sqlite|/tmp/a b.db||-1||");
+        row("provider_sqlite_quoted", "Provider=SQLite; data source = \"/tmp/x;y.db\"",
+            "sqlite|/tmp/x;y.db||-1||");
+        row("pg_uri", "postgresql://ann:p%40ss@127.0.0.1:5433/staff",
+            "pg|staff|127.0.0.1|5433|ann|p@ss", "", "postgresql://ann:***@127.0.0.1:5433/staff");
+        row("pg_uri_socket", "postgres://ann@%2Ftmp%2Fpg/staff", "pg|staff|/tmp/pg|-1|ann|");
+        row("pg_uri_hosts", "postgresql://ann:pw@db1:5433,db2:5434/staff?target_session_attrs=any",
+            "pg|staff|db1,db2|-1|ann|pw", "port=5433,5434 target_session_attrs=any",
+            "postgresql://ann:***@db1:5433,db2:5434/staff?target_session_attrs=any");
+        row("pg_uri_ipv6_and_no_port", "postgresql://ann@[::1]:5433,[fe80::2],db3/staff",
+            "pg|staff|::1,fe80::2,db3|-1|ann|", "port=5433,, target_session_attrs=read-write");
+        row("pg_uri_query_hosts",
+            "postgresql:///staff?host=/tmp/a,/tmp/b&port=5432&password=x%26y&user=ann",
+            "pg|staff|/tmp/a,/tmp/b|-1|ann|x&y", "port=5432",
+            "postgresql:///staff?host=/tmp/a,/tmp/b&port=5432&password=***&user=ann");
+        row("pg_uri_service", "postgresql:///?service=pair&keepalives_idle=30", "pg|||-1||",
+            "service=pair keepalives_idle=30 target_session_attrs=read-write");
+        row("pg_keys",
+            "Provider=PostgreSQL;Host=/tmp/s;Port=5432;Database=d;User ID=u;Password='a;b'",
+            "pg|d|/tmp/s|5432|u|a;b",
+            "connect_timeout=3 keepalives=1 keepalives_idle=2 keepalives_interval=1 "
+            "keepalives_count=2 tcp_user_timeout=4000 target_session_attrs=read-write",
+            "Provider=PostgreSQL;Host=/tmp/s;Port=5432;Database=d;User ID=u;Password=***");
+        row("pg_keys_hosts",
+            "Provider=PostgreSQL;Host=h1,h2;Port=5433,5434;Pwd={x;y};Timeout=9;"
+            "Target Session Attributes=prefer-standby",
+            "pg||h1,h2|-1||x;y",
+            "port=5433,5434 connect_timeout=9 target_session_attrs=prefer-standby",
+            "Provider=PostgreSQL;Host=h1,h2;Port=5433,5434;Pwd=***;Timeout=9;"
+            "Target Session Attributes=prefer-standby");
+        row("pg_keys_one_port_for_all", "Provider=PostgreSQL;Host=h1,h2,h3;Port=6432",
+            "pg||h1,h2,h3|-1||", "port=6432");
+        row("pg_service", "Provider=PostgreSQL;Service=ardenta", "pg|||-1||",
+            "service=ardenta target_session_attrs=read-write");
+        row("ports_short_of_hosts", "Provider=PostgreSQL;Host=a,b,c;Port=1,2;Password=pw",
+            "invalid|2 ports for 3 host", "",
+            "Provider=PostgreSQL;Host=a,b,c;Port=1,2;Password=***");
+        row("ports_beyond_hosts", "postgresql://:pw@h1/x?port=1,2", "invalid|2 ports for 1 host",
+            "", "postgresql://:***@h1/x?port=1,2");
+        row("unclosed_bracket", "postgresql://[::1:5432/x", "invalid|unclosed");
+        row("jet_provider", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb", "invalid|Jet");
+        row("bad_port", "Provider=PostgreSQL;Host=h;Port=x", "invalid|bad port");
+        row("plain_path", "/tmp/a.db", "invalid|not understood");
     }
     void connectionStrings()
     {
