@@ -1,23 +1,32 @@
 // GetRecordset/ExcuteSQL on every backend, the connection strings and the dialect adapter that
 // make the module's statements run there; the schema scripts, InitDatabase and the demo database.
+// Values: FormatStr and Nulltostr, which make the literals every statement is built from and the
+// display texts; and the columns a record set and a grid keep their cells in: whatever a column
+// holds, by kind or as texts in any of its stores, and however it changes (values appended, cells
+// written or set null, widened to variants or texts, narrowed to row numbers), it reads back what
+// went in.
 
 #include "common/ArdentaError.h"
 #include "common/Clock.h"
 #include "common/Convert.h"
-#include "common/Session.h"
 #include "db/ClerkFields.h"
 #include "db/ConnectionPool.h"
 #include "db/ConnectionString.h"
 #include "db/Database.h"
+#include "db/FieldColumn.h"
+#include "db/FieldTexts.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
 #include "db/Security.h"
 #include "db/SqlDialect.h"
+#include "db/ValueFormat.h"
 #include "DbFixture.h"
 #include "office/DemoData.h"
 #include "TestHome.h"
 
+#include <ctime>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
@@ -60,6 +69,43 @@ private:
 };
 
 const QString Announcing = "the trigger that announces notice changes";
+
+void EngineRows(std::initializer_list<const char *> engines)
+{
+    QTest::addColumn<QString>("engine");
+    for (const char *engine : engines)
+        QTest::newRow(engine) << engine;
+}
+
+using Store = FieldTexts::Store;
+const QVariant Null;
+
+// A value reads back as the QVariant it came as, its text is DatabaseValueText of it.
+QString Mismatch(const FieldColumn &column, const QVariantList &expected)
+{
+    if (column.size() != expected.size())
+        return QStringLiteral("%1 rows, not %2").arg(column.size()).arg(expected.size());
+    for (qsizetype row = 0; row < expected.size(); ++row) {
+        const QVariant &want = expected[row];
+        const QVariant got = column.value(row);
+        const bool zone = want.typeId() != QMetaType::QDateTime ||
+                          got.toDateTime().timeSpec() == want.toDateTime().timeSpec();
+        if (got.typeId() != want.typeId() || got != want || !zone ||
+            column.isNull(row) != want.isNull() || column.text(row) != DatabaseValueText(want))
+            return QStringLiteral("row %1: %2 \"%3\", not %4 \"%5\"")
+                .arg(row)
+                .arg(QLatin1String(got.typeName()), column.text(row),
+                     QLatin1String(want.typeName()), DatabaseValueText(want));
+    }
+    return {};
+}
+
+#define COMPARE_COLUMN(column, expected)                                                           \
+    do {                                                                                           \
+        const QString mismatch = Mismatch(column, expected);                                       \
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));                                        \
+    } while (false)
+
 } // namespace
 
 class tst_Database : public QObject
@@ -67,6 +113,9 @@ class tst_Database : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Away from UTC, where 02:30 on 2024-03-10 does not exist: typed, it is still a valid value.
+    void initTestCase() { qputenv("TZ", "America/New_York"), tzset(); }
+
     // Each form as the driver gets it, and as the log shows it. "parsed" is
     // "backend|database|host|port|user|password", or "invalid|words of the reason"; "options"
     // lists driver options the row must carry; "masked" is empty where the log shows the
@@ -77,56 +126,54 @@ private Q_SLOTS:
         QTest::addColumn<QString>("parsed");
         QTest::addColumn<QString>("options");
         QTest::addColumn<QString>("masked");
-        static const char *const rows[][5] = {
-            {"data_source", "Data Source=/tmp/a b.db", "sqlite|/tmp/a b.db||-1||", "", ""},
-            {"provider_sqlite_quoted", "Provider=SQLite; data source = \"/tmp/x;y.db\"",
-             "sqlite|/tmp/x;y.db||-1||", "", ""},
-            {"pg_uri", "postgresql://ann:p%40ss@127.0.0.1:5433/staff",
-             "pg|staff|127.0.0.1|5433|ann|p@ss", "", "postgresql://ann:***@127.0.0.1:5433/staff"},
-            {"pg_uri_socket", "postgres://ann@%2Ftmp%2Fpg/staff", "pg|staff|/tmp/pg|-1|ann|", "",
-             ""},
-            {"pg_uri_hosts", "postgresql://ann:pw@db1:5433,db2:5434/staff?target_session_attrs=any",
-             "pg|staff|db1,db2|-1|ann|pw", "port=5433,5434 target_session_attrs=any",
-             "postgresql://ann:***@db1:5433,db2:5434/staff?target_session_attrs=any"},
-            {"pg_uri_ipv6_and_no_port", "postgresql://ann@[::1]:5433,[fe80::2],db3/staff",
-             "pg|staff|::1,fe80::2,db3|-1|ann|", "port=5433,, target_session_attrs=read-write", ""},
-            {"pg_uri_query_hosts",
-             "postgresql:///staff?host=/tmp/a,/tmp/b&port=5432&password=x%26y&user=ann",
-             "pg|staff|/tmp/a,/tmp/b|-1|ann|x&y", "port=5432",
-             "postgresql:///staff?host=/tmp/a,/tmp/b&port=5432&password=***&user=ann"},
-            {"pg_uri_service", "postgresql:///?service=pair&keepalives_idle=30", "pg|||-1||",
-             "service=pair keepalives_idle=30 target_session_attrs=read-write", ""},
-            {"pg_keys",
-             "Provider=PostgreSQL;Host=/tmp/s;Port=5432;Database=d;User ID=u;Password='a;b'",
-             "pg|d|/tmp/s|5432|u|a;b",
-             "connect_timeout=3 keepalives=1 keepalives_idle=2 keepalives_interval=1 "
-             "keepalives_count=2 tcp_user_timeout=4000 target_session_attrs=read-write",
-             "Provider=PostgreSQL;Host=/tmp/s;Port=5432;Database=d;User ID=u;Password=***"},
-            {"pg_keys_hosts",
-             "Provider=PostgreSQL;Host=h1,h2;Port=5433,5434;Pwd={x;y};Timeout=9;"
-             "Target Session Attributes=prefer-standby",
-             "pg||h1,h2|-1||x;y",
-             "port=5433,5434 connect_timeout=9 target_session_attrs=prefer-standby",
-             "Provider=PostgreSQL;Host=h1,h2;Port=5433,5434;Pwd=***;Timeout=9;"
-             "Target Session Attributes=prefer-standby"},
-            {"pg_keys_one_port_for_all", "Provider=PostgreSQL;Host=h1,h2,h3;Port=6432",
-             "pg||h1,h2,h3|-1||", "port=6432", ""},
-            {"pg_service", "Provider=PostgreSQL;Service=ardenta", "pg|||-1||",
-             "service=ardenta target_session_attrs=read-write", ""},
-            {"ports_short_of_hosts", "Provider=PostgreSQL;Host=a,b,c;Port=1,2;Password=pw",
-             "invalid|2 ports for 3 host", "",
-             "Provider=PostgreSQL;Host=a,b,c;Port=1,2;Password=***"},
-            {"ports_beyond_hosts", "postgresql://:pw@h1/x?port=1,2", "invalid|2 ports for 1 host",
-             "", "postgresql://:***@h1/x?port=1,2"},
-            {"unclosed_bracket", "postgresql://[::1:5432/x", "invalid|unclosed", "", ""},
-            {"jet_provider", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb", "invalid|Jet",
-             "", ""},
-            {"bad_port", "Provider=PostgreSQL;Host=h;Port=x", "invalid|bad port", "", ""},
-            {"plain_path", "/tmp/a.db", "invalid|not understood", "", ""},
+        const auto row = [](const char *tag, const char *connection, const char *parsed,
+                            const char *options = "", const char *masked = "") {
+            QTest::newRow(tag) << QString(connection) << QString(parsed) << QString(options)
+                               << QString(masked);
         };
-        for (const auto &row : rows)
-            QTest::newRow(row[0]) << QString(row[1]) << QString(row[2]) << QString(row[3])
-                                  << QString(row[4]);
+        row("data_source", "Data Source=/tmp/a b.db", "sqlite|/tmp/a b.db||-1||");
+        row("provider_sqlite_quoted", "Provider=SQLite; data source = \"/tmp/x;y.db\"",
+            "sqlite|/tmp/x;y.db||-1||");
+        row("pg_uri", "postgresql://ann:p%40ss@127.0.0.1:5433/staff",
+            "pg|staff|127.0.0.1|5433|ann|p@ss", "", "postgresql://ann:***@127.0.0.1:5433/staff");
+        row("pg_uri_socket", "postgres://ann@%2Ftmp%2Fpg/staff", "pg|staff|/tmp/pg|-1|ann|");
+        row("pg_uri_hosts", "postgresql://ann:pw@db1:5433,db2:5434/staff?target_session_attrs=any",
+            "pg|staff|db1,db2|-1|ann|pw", "port=5433,5434 target_session_attrs=any",
+            "postgresql://ann:***@db1:5433,db2:5434/staff?target_session_attrs=any");
+        row("pg_uri_ipv6_and_no_port", "postgresql://ann@[::1]:5433,[fe80::2],db3/staff",
+            "pg|staff|::1,fe80::2,db3|-1|ann|", "port=5433,, target_session_attrs=read-write");
+        row("pg_uri_query_hosts",
+            "postgresql:///staff?host=/tmp/a,/tmp/b&port=5432&password=x%26y&user=ann",
+            "pg|staff|/tmp/a,/tmp/b|-1|ann|x&y", "port=5432",
+            "postgresql:///staff?host=/tmp/a,/tmp/b&port=5432&password=***&user=ann");
+        row("pg_uri_service", "postgresql:///?service=pair&keepalives_idle=30", "pg|||-1||",
+            "service=pair keepalives_idle=30 target_session_attrs=read-write");
+        row("pg_keys",
+            "Provider=PostgreSQL;Host=/tmp/s;Port=5432;Database=d;User ID=u;Password='a;b'",
+            "pg|d|/tmp/s|5432|u|a;b",
+            "connect_timeout=3 keepalives=1 keepalives_idle=2 keepalives_interval=1 "
+            "keepalives_count=2 tcp_user_timeout=4000 target_session_attrs=read-write",
+            "Provider=PostgreSQL;Host=/tmp/s;Port=5432;Database=d;User ID=u;Password=***");
+        row("pg_keys_hosts",
+            "Provider=PostgreSQL;Host=h1,h2;Port=5433,5434;Pwd={x;y};Timeout=9;"
+            "Target Session Attributes=prefer-standby",
+            "pg||h1,h2|-1||x;y",
+            "port=5433,5434 connect_timeout=9 target_session_attrs=prefer-standby",
+            "Provider=PostgreSQL;Host=h1,h2;Port=5433,5434;Pwd=***;Timeout=9;"
+            "Target Session Attributes=prefer-standby");
+        row("pg_keys_one_port_for_all", "Provider=PostgreSQL;Host=h1,h2,h3;Port=6432",
+            "pg||h1,h2,h3|-1||", "port=6432");
+        row("pg_service", "Provider=PostgreSQL;Service=ardenta", "pg|||-1||",
+            "service=ardenta target_session_attrs=read-write");
+        row("ports_short_of_hosts", "Provider=PostgreSQL;Host=a,b,c;Port=1,2;Password=pw",
+            "invalid|2 ports for 3 host", "",
+            "Provider=PostgreSQL;Host=a,b,c;Port=1,2;Password=***");
+        row("ports_beyond_hosts", "postgresql://:pw@h1/x?port=1,2", "invalid|2 ports for 1 host",
+            "", "postgresql://:***@h1/x?port=1,2");
+        row("unclosed_bracket", "postgresql://[::1:5432/x", "invalid|unclosed");
+        row("jet_provider", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb", "invalid|Jet");
+        row("bad_port", "Provider=PostgreSQL;Host=h;Port=x", "invalid|bad port");
+        row("plain_path", "/tmp/a.db", "invalid|not understood");
     }
     void connectionStrings()
     {
@@ -145,14 +192,11 @@ private Q_SLOTS:
                          .join(u'|'),
                      parsed);
         }
-        QHash<QString, QString> given;
-        for (const QString &item : s.connectOptions.split(u';', Qt::SkipEmptyParts)) {
-            const QString value = item.section(u'=', 1);
-            given.insert(item.section(u'=', 0, 0), value.mid(1, value.size() - 2)); // unquoted
+        for (const QString &option : options.split(u' ', Qt::SkipEmptyParts)) {
+            const QString quoted =
+                option.section(u'=', 0, 0) + "='" + option.section(u'=', 1) + '\'';
+            QVERIFY2(s.connectOptions.split(u';').contains(quoted), qPrintable(s.connectOptions));
         }
-        for (const QString &option : options.split(u' ', Qt::SkipEmptyParts))
-            QCOMPARE(option.section(u'=', 0, 0) + u'=' + given.value(option.section(u'=', 0, 0)),
-                     option);
         QCOMPARE(MaskPasswords(connection), masked.isEmpty() ? connection : masked);
     }
 
@@ -322,13 +366,11 @@ private Q_SLOTS:
     // The server ends the connection under a call (57P01): a read runs again on a fresh
     // connection, unnoticed; a write fails with the server's reason and is not repeated, since
     // it may have committed; the call after it starts afresh.
+    void connectionLostUnderACall_data() { EngineRows({"postgresql"}); }
     void connectionLostUnderACall()
     {
         TestHome home;
-        DbFixture db("postgresql");
-        if (db.skipped())
-            QSKIP(qPrintable(db.problem()));
-        QVERIFY2(db.ready(), qPrintable(db.problem()));
+        DB_FIXTURE(db);
         const QString connection = db.connection();
         const auto underKill = [&db, &connection](const std::function<bool()> &call) {
             const QString pid =
@@ -405,12 +447,7 @@ private Q_SLOTS:
     // database, to one made before it, over an earlier version's body; once there, a run
     // changes nothing. Inserts, changes and deletes are announced with their ids at commit,
     // nothing for a rollback.
-    void noticesAnnounced_data()
-    {
-        QTest::addColumn<QString>("engine");
-        for (const char *engine : {"postgresql", "odbc-postgresql"})
-            QTest::newRow(engine) << engine;
-    }
+    void noticesAnnounced_data() { EngineRows({"postgresql", "odbc-postgresql"}); }
     void noticesAnnounced()
     {
         TestHome home;
@@ -436,10 +473,9 @@ private Q_SLOTS:
         db.addNotice("2024-05-01 10:00:00", "bob", "first");
         db.addNotice("2024-05-01 10:00:00", "bob", "second");
         const qint64 first = db.noticeId("first").toLongLong();
-        const qint64 second = first + 1;
-        db.exec(QStringLiteral("Update Notice Set Notice_Content='changed' Where Notice_ID=%1")
-                    .arg(first));
-        db.exec(QStringLiteral("Delete From Notice Where Notice_ID=%1").arg(second));
+        const qint64 second = db.noticeId("second").toLongLong();
+        db.exec("Update Notice Set Notice_Content='changed' Where Notice_Content='first'");
+        db.exec("Delete From Notice Where Notice_Content='second'");
         WithConnection(db.connection(), [](QSqlDatabase &writer) {
             writer.transaction();
             QSqlQuery(writer).exec("Insert Into Notice(Notice_Content) Values('x')");
@@ -452,12 +488,11 @@ private Q_SLOTS:
 
     // On a secured database a notice writer's insert is announced, and securing again leaves
     // the trigger alone.
+    void announcedOnSecuredDatabase_data() { EngineRows({"postgresql"}); }
     void announcedOnSecuredDatabase()
     {
         TestHome home;
-        DbFixture db("postgresql", false);
-        if (db.skipped())
-            QSKIP(qPrintable(db.problem()));
+        DB_FIXTURE_WITH(db, false);
         const QString writer = QStringLiteral("writer_%1").arg(QCoreApplication::applicationPid());
         db.exec(QStringLiteral("Create Role %1 Login").arg(writer));
         QString message;
@@ -480,8 +515,7 @@ private Q_SLOTS:
     void demoDatabase()
     {
         TestHome home;
-        const QDateTime now(QDate(2024, 3, 15), QTime(10, 0));
-        SetClock([now] { return now; });
+        SetClock([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
         const QString path = home.file("data/demo.sqlite");
         QString message;
         const bool made = CreateDemoDatabase(path, &message);
@@ -513,6 +547,212 @@ private Q_SLOTS:
         QVERIFY(CreateDemoDatabase(path, &message));
         QVERIFY2(message.contains("added the columns"), qPrintable(message));
         QCOMPARE(home.logEntryCount(), 0);
+    }
+
+    void formatStr_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("quote");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("blank_is_null") << "  " << true << "Null";
+        QTest::newRow("unquoted") << " it's " << false << "it''s";
+        QTest::newRow("number_exponent") << "-2.5E-3" << true << "'-2.5E-3'";
+        QTest::newRow("eight_digits_stay_number") << "20240105" << true << "'20240105'";
+        QTest::newRow("quote_doubled") << "O'Neil" << true << "'O''Neil'";
+        QTest::newRow("only_quotes") << "'''" << true << "''''''''";
+        QTest::newRow("date_short") << "2024-1-5" << true << "'2024-01-05 00:00:00'";
+        QTest::newRow("date_slashes_time") << "2024/1/5 9:07" << true << "'2024-01-05 09:07:00'";
+        QTest::newRow("time_alone_zero_date") << "13:45" << true << "'1899-12-30 13:45:00'";
+        QTest::newRow("tab_is_not_a_blank") << "\tx " << true << "'\tx'";
+        QTest::newRow("daylight_saving_gap") << "2024-3-10 2:30" << true << "'2024-03-10 02:30:00'";
+    }
+
+    // The same texts count as numbers and dates whatever the machine's locale.
+    void formatStr()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, quote);
+        TestHome home;
+        QTEST(FormatStr(value, quote), "expected");
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); // "," decimals, d.M.yyyy
+        const QString german = FormatStr(value, quote);
+        QLocale::setDefault(previous);
+        QTEST(german, "expected");
+        QCOMPARE(home.logEntryCount(), 0);
+    }
+
+    void nulltostr_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("null_field") << QVariant() << "";
+        QTest::newRow("typed_null") << QVariant(QMetaType::fromType<QString>()) << "";
+        QTest::newRow("trimmed") << QVariant("  abc ") << "abc";
+        QTest::newRow("number") << QVariant(7) << "7";
+        QTest::newRow("timestamp")
+            << QVariant(QDateTime(QDate(2024, 1, 5), QTime(9, 3, 7))) << "2024-01-05 09:03:07";
+        QTest::newRow("date") << QVariant(QDate(2024, 12, 31)) << "2024-12-31";
+        QTest::newRow("boolean") << QVariant(true) << "True";
+        QTest::newRow("no_text_form") << QVariant(QVariantMap{{"a", 1}}) << "";
+    }
+
+    // A value with no text form gives "" and one log entry; the others log nothing.
+    void nulltostr()
+    {
+        QFETCH(QVariant, value);
+        TestHome home;
+        QTEST(Nulltostr(value), "expected");
+        const bool logged = value.typeId() == QMetaType::QVariantMap;
+        QCOMPARE(home.logText().startsWith(u"函数/过程:Nulltostr,模块:modPublic\r\n"), logged);
+        QCOMPARE(home.logEntryCount(), logged ? 1 : 0);
+    }
+
+    void kinds_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<bool>("holdsTexts"); // as a grid sees it: an empty cell is ""
+        const QDateTime local(QDate(2024, 3, 5), QTime(14, 7, 9));
+        const QDateTime utc(QDate(2024, 3, 5), QTime(23, 59, 59), Qt::UTC);
+        const QString moment = "2024-03-05 14:07:09";
+        const QString chinese = "李娜";
+        const auto row = [](const char *tag, const QVariantList &values, bool holdsTexts = false) {
+            QTest::newRow(tag) << values << holdsTexts;
+        };
+        row("integers", {Null, 42, -7, Null});
+        row("long_longs", {qlonglong(1) << 40, Null});
+        row("unsigned", {7u, 4000000000u, Null});
+        row("reals", {0.1 + 0.2, Null, -1e300});
+        row("floats", {1.5f, Null});
+        row("dates", {QDate(2024, 2, 29), Null, QDate(999, 12, 31)});
+        row("moments_local", {local, Null, QDateTime(QDate(999, 1, 1), QTime(1, 2, 3))});
+        row("moments_utc", {utc, utc.addDays(1)});
+        row("moment_texts", {moment, Null, "2024-02-29 00:00:00"});
+        row("texts", {QString(""), "O'Neil", chinese, Null, QString(40000, u'x')}, true);
+        // Widened: to texts while nothing else is held, else to variants.
+        row("nulls_then_text", {Null, Null, chinese}, true);
+        row("moment_texts_then_text", {moment, "2024-13-01 00:00:00", Null}, true);
+        row("text_then_moment_text", {"x", moment}, true);
+        row("integer_then_text", {1, "one", Null});
+        row("integer_then_long_long", {1, qlonglong(2)});
+        row("real_then_float", {2.5, 1.5f});
+        row("date_then_moment", {QDate(2024, 3, 5), local});
+        row("moment_then_moment_text", {local, moment});
+        row("moment_zones", {local, utc, local});
+        row("moment_offset", {QDateTime(local.date(), local.time(), Qt::OffsetFromUTC, 3600)});
+        row("text_then_integer", {"a", 1, Null, chinese});
+        row("variants_take_all", {true, 1, 2.5, "x", QDate(2024, 1, 1), Null, QByteArray("b")});
+    }
+
+    // Appended, then as a grid writes: an empty cell, a row removed, the last rows dropped (an
+    // undone paste), a text written, a cell set null, row numbers, and a text over a row number.
+    void kinds()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(bool, holdsTexts);
+        FieldColumn column;
+        for (const QVariant &value : values)
+            column.append(value);
+        COMPARE_COLUMN(column, values);
+
+        column.appendText(QString());
+        values << (holdsTexts ? QVariant(QString("")) : Null);
+        column.remove(0);
+        values.removeFirst();
+        COMPARE_COLUMN(column, values);
+        column.append(Null);
+        column.truncate(values.size());
+        COMPARE_COLUMN(column, values);
+        // A record read in between, as a board puts a new notice where its time belongs.
+        const auto taken = std::find_if(values.cbegin(), values.cend(),
+                                        [](const QVariant &value) { return !value.isNull(); });
+        const QVariant inserted = taken == values.cend() ? Null : *taken;
+        column.insert(1, inserted);
+        values.insert(1, inserted);
+        COMPARE_COLUMN(column, values);
+
+        const qsizetype last = values.size() - 1;
+        for (QVariant &value : values) // widened to texts
+            value = value.isNull() ? Null : QVariant(DatabaseValueText(value));
+        values[last] = "it's 李";
+        column.setText(last, values[last].toString());
+        column.setNull(0);
+        values[0] = Null;
+        COMPARE_COLUMN(column, values);
+
+        column.numberRows();
+        column.appendText(QString());
+        column.setText(0, "1");
+        QVariantList numbers;
+        for (qsizetype row = 0; row <= values.size(); ++row)
+            numbers << QString::number(row + 1);
+        COMPARE_COLUMN(column, numbers);
+        column.setText(1, "x");
+        numbers[1] = "x";
+        COMPARE_COLUMN(column, numbers);
+    }
+
+    void textStores_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<Store>("store");
+        QTest::addColumn<QString>("written");  // into row 5
+        QTest::addColumn<Store>("storeAfter"); // the text written, then row 0 removed
+        const auto distinct = [](int count, int length = 0) {
+            QStringList texts;
+            for (int i = 0; i < count; ++i)
+                texts << QStringLiteral("李 O'Neil %1").arg(i).leftJustified(length, u'.');
+            return texts;
+        };
+        const QStringList repeated = distinct(100) + distinct(100) + distinct(100);
+        const QString longText(int(FieldTexts::BlockChars) + 1, u'x');
+        QTest::newRow("repeated") << repeated << Store::Dictionary << repeated[3]
+                                  << Store::Dictionary;
+        QTest::newRow("repeated_new_text")
+            << repeated + QStringList{QString()} << Store::Dictionary << "new" << Store::Dictionary;
+        QTest::newRow("dictionary_full")
+            << repeated + distinct(FieldTexts::DictionaryLimit).mid(100) << Store::Dictionary
+            << "new" << Store::Strings;
+        QTest::newRow("dictionary_overflows")
+            << repeated + distinct(5000) << Store::Packed << repeated[3] << Store::Strings;
+        QTest::newRow("mostly_different")
+            << distinct(40000) + QStringList{QString()} << Store::Packed << "" << Store::Strings;
+        // Texts that do not fit the rest of a block start the next one.
+        QTest::newRow("across_blocks")
+            << distinct(300, 1000) + QStringList{QString(FieldTexts::BlockChars, u'b'), "e"}
+            << Store::Packed << "new" << Store::Strings;
+        QTest::newRow("long_text_in_dictionary")
+            << QStringList{longText} + distinct(300) << Store::Strings << "new" << Store::Strings;
+        QTest::newRow("long_text_after_packing") << distinct(300) + QStringList{longText, "e"}
+                                                 << Store::Strings << "new" << Store::Strings;
+    }
+    void textStores()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, written);
+        FieldTexts stored;
+        for (const QString &text : texts)
+            stored.append(text);
+        QTEST(stored.store(), "store");
+        // The last rows dropped (an undone paste), and one appended after them.
+        stored.truncate(texts.size() - 2);
+        texts.resize(texts.size() - 2);
+        stored.append(texts.front());
+        texts << texts.front();
+        QTEST(stored.store(), "store");
+        stored.append(texts[1]);
+        stored.moveLastTo(1);
+        texts.insert(1, texts[1]);
+        for (qsizetype row = 0; row < texts.size(); ++row)
+            QCOMPARE(stored.at(row), texts[row]);
+        stored.set(5, written);
+        texts[5] = written;
+        stored.remove(0);
+        texts.removeFirst();
+        QTEST(stored.store(), "storeAfter");
+        QCOMPARE(stored.size(), texts.size());
+        for (qsizetype row = 0; row < texts.size(); ++row)
+            QCOMPARE(stored.at(row), texts[row]);
     }
 };
 
